@@ -1,0 +1,66 @@
+#pragma once
+
+#include "CellState.h"
+#include "QuizContent.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kalvetra {
+
+class GridObserver;
+
+// The user's answers: 9 rows (persons) by 3 columns (categories), which cells may be changed,
+// which person is chosen, and the text of the text area. It is the single source of truth of
+// the quiz; the quiz operations (selecting, clearing, checking, a click on a cell) work on it
+// and its observer hears of every change.
+//
+// Row and column indexes outside 0-8 and 0-2 are a programming error (asserted).
+class AnswerGrid {
+public:
+    // `content` must outlive the grid. The grid starts free: every cell clear and enabled,
+    // nobody chosen, the exercise statement in the text.
+    explicit AnswerGrid(const QuizContent& content);
+    AnswerGrid(const AnswerGrid&) = delete;
+    AnswerGrid& operator=(const AnswerGrid&) = delete;
+
+    const QuizContent& content() const { return m_content; }
+
+    // At most one observer; nullptr detaches it.
+    void setObserver(GridObserver* observer) { m_observer = observer; }
+
+    CellState cell(int row, int column) const;
+    void setCell(int row, int column, CellState state);
+    bool isEnabled(int row, int column) const;
+    void setEnabled(int row, int column, bool enabled);
+    std::optional<int> selectedPerson() const { return m_selectedPerson; }
+    // The text area's content, with CR LF line ends.
+    const std::string& text() const { return m_text; }
+    void setText(std::string_view text);
+
+    // The user switched on the option button of `row`: lock every other row, unlock this one
+    // and show its biography. No cell value changes.
+    void SelectPerson(int row);
+    // "Чисти": every cell clear and enabled, nobody chosen; the text stays.
+    void ClearAnswers();
+    // "Провери": grey every cell that disagrees with the key and replace the text with a
+    // nine-line report.
+    void CheckAnswers();
+    // The user clicked a tick box: clear and greyed become ticked, ticked becomes clear;
+    // nothing happens on a disabled cell.
+    void clickCell(int row, int column);
+
+private:
+    void setSelectedPerson(std::optional<int> row);
+
+    const QuizContent& m_content;
+    GridObserver* m_observer = nullptr;
+    std::array<std::array<CellState, kColumnCount>, kRowCount> m_cells{};
+    std::array<std::array<bool, kColumnCount>, kRowCount> m_enabled{};
+    std::optional<int> m_selectedPerson;
+    std::string m_text;
+};
+
+} // namespace kalvetra

@@ -1,0 +1,169 @@
+// The answer grid: its starting state, choosing a person, clearing, a user's click on a cell,
+// and the notifications that let a view mirror it.
+
+#include "AnswerGrid.h"
+#include "BuiltInContent.h"
+#include "RecordingObserver.h"
+
+#include <gtest/gtest.h>
+
+namespace kalvetra {
+namespace {
+
+constexpr int kColumnI = 0, kColumnII = 1, kColumnIII = 2;
+
+class AnswerGridTest : public testing::Test {
+protected:
+    AnswerGridTest() { grid.setObserver(&observer); }
+
+    // The rows whose three cells are enabled; the other rows must be wholly disabled.
+    std::vector<int> unlockedRows() const
+    {
+        std::vector<int> rows;
+        for (int r = 0; r < kRowCount; ++r) {
+            const bool on = grid.isEnabled(r, 0);
+            for (int c = 1; c < kColumnCount; ++c)
+                EXPECT_EQ(grid.isEnabled(r, c), on) << "row " << r << " is split";
+            if (on)
+                rows.push_back(r);
+        }
+        return rows;
+    }
+
+    const std::vector<int> allRows{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    AnswerGrid grid{builtInContent()};
+    test::RecordingObserver observer{grid};
+};
+
+TEST_F(AnswerGridTest, StartsFreeAndClearWithTheExerciseStatement)
+{
+    EXPECT_EQ(unlockedRows(), allRows);
+    EXPECT_FALSE(grid.selectedPerson());
+    EXPECT_EQ(grid.text(), builtInContent().exerciseStatement());
+    for (int r = 0; r < kRowCount; ++r)
+        for (int c = 0; c < kColumnCount; ++c)
+            EXPECT_EQ(grid.cell(r, c), CellState::Clear);
+}
+
+TEST_F(AnswerGridTest, ChoosingAnotherPersonLocksTheEarlierRowWithItsTicks)
+{
+    grid.SelectPerson(2);
+    grid.clickCell(2, kColumnI);
+    grid.SelectPerson(4);
+
+    EXPECT_EQ(grid.cell(2, kColumnI), CellState::Ticked);
+    EXPECT_EQ(unlockedRows(), std::vector<int>{4});
+    EXPECT_EQ(grid.selectedPerson(), 4);
+    EXPECT_EQ(grid.text(), builtInContent().biography(4));
+
+    grid.clickCell(2, kColumnI);
+    EXPECT_EQ(grid.cell(2, kColumnI), CellState::Ticked) << "a locked cell ignores clicks";
+    EXPECT_TRUE(observer.mirrors(grid));
+}
+
+TEST_F(AnswerGridTest, ChoosingTheSamePersonAgainBringsBackTheBiography)
+{
+    grid.SelectPerson(6);
+    grid.clickCell(6, kColumnII);
+    grid.CheckAnswers();
+    grid.SelectPerson(6);
+
+    EXPECT_EQ(grid.text(), builtInContent().biography(6));
+    EXPECT_EQ(unlockedRows(), std::vector<int>{6});
+    EXPECT_EQ(grid.cell(6, kColumnII), CellState::Ticked);
+    EXPECT_EQ(grid.cell(6, kColumnI), CellState::Greyed);
+    EXPECT_EQ(grid.cell(6, kColumnIII), CellState::Greyed);
+}
+
+TEST_F(AnswerGridTest, SelectingLocksInRowOrderThenRecordsTheChoiceThenShowsTheBiography)
+{
+    grid.SelectPerson(3);
+    std::vector<std::string> expected;
+    for (int r = 0; r < kRowCount; ++r)
+        for (int c = 0; c < kColumnCount; ++c)
+            expected.push_back("enabled " + std::to_string(r) + std::to_string(c) + "=0");
+    expected.insert(expected.end(), {"enabled 30=1", "enabled 31=1", "enabled 32=1"});
+    expected.insert(expected.end(), {"selection 3", "text"});
+    EXPECT_EQ(observer.log, expected);
+}
+
+TEST_F(AnswerGridTest, ClearingResetsCellsAndSelectionButKeepsTheText)
+{
+    grid.SelectPerson(0);
+    grid.clickCell(0, kColumnIII);
+    grid.CheckAnswers();
+    const std::string report = grid.text();
+    ASSERT_EQ(grid.cell(1, kColumnII), CellState::Greyed);
+
+    grid.ClearAnswers();
+
+    EXPECT_EQ(unlockedRows(), allRows);
+    EXPECT_FALSE(grid.selectedPerson());
+    EXPECT_EQ(grid.text(), report);
+    for (int r = 0; r < kRowCount; ++r)
+        for (int c = 0; c < kColumnCount; ++c)
+            EXPECT_EQ(grid.cell(r, c), CellState::Clear) << r << c;
+    EXPECT_TRUE(observer.mirrors(grid));
+}
+
+TEST_F(AnswerGridTest, AfterClearingAnyRowCanBeTickedWithoutChoosingAPerson)
+{
+    grid.SelectPerson(1);
+    grid.ClearAnswers();
+    grid.clickCell(8, kColumnIII);
+    grid.clickCell(0, kColumnI);
+    EXPECT_EQ(grid.cell(8, kColumnIII), CellState::Ticked);
+    EXPECT_EQ(grid.cell(0, kColumnI), CellState::Ticked);
+}
+
+struct ClickCase {
+    const char* name;
+    CellState before;
+    bool enabled;
+    CellState after;
+};
+
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
+
+class CellClick : public testing::TestWithParam<ClickCase> {};
+
+TEST_P(CellClick, FollowsTheTickBoxRule)
+{
+    AnswerGrid grid(builtInContent());
+    grid.setCell(5, kColumnII, GetParam().before);
+    grid.setEnabled(5, kColumnII, GetParam().enabled);
+    grid.clickCell(5, kColumnII);
+    EXPECT_EQ(grid.cell(5, kColumnII), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, CellClick,
+    testing::Values(ClickCase{"ClearBecomesTicked", CellState::Clear, true, CellState::Ticked},
+                    ClickCase{"TickedBecomesClear", CellState::Ticked, true, CellState::Clear},
+                    ClickCase{"GreyedBecomesTicked", CellState::Greyed, true, CellState::Ticked},
+                    ClickCase{"DisabledClearStays", CellState::Clear, false, CellState::Clear},
+                    ClickCase{"DisabledTickedStays", CellState::Ticked, false, CellState::Ticked},
+                    ClickCase{"DisabledGreyedStays", CellState::Greyed, false, CellState::Greyed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AnswerGridTest, EveryChangeOfAMixedSessionIsAnnouncedAndNothingElse)
+{
+    grid.clickCell(7, kColumnI);
+    grid.SelectPerson(7);
+    grid.clickCell(7, kColumnII);
+    grid.CheckAnswers();
+    grid.SelectPerson(2);
+    grid.clickCell(2, kColumnIII);
+    grid.CheckAnswers();
+    grid.ClearAnswers();
+    grid.clickCell(4, kColumnI);
+    EXPECT_TRUE(observer.mirrors(grid));
+
+    const auto announced = observer.log.size();
+    grid.setCell(4, kColumnI, CellState::Ticked);
+    grid.setEnabled(4, kColumnI, true);
+    EXPECT_EQ(observer.log.size(), announced) << "setting a value it already has is no change";
+}
+
+} // namespace
+} // namespace kalvetra
