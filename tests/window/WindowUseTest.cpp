@@ -1,0 +1,171 @@
+// The window in use: clicks on the real widgets run the quiz, and the widgets show every
+// change of the answer grid.
+
+#include "BuiltInContent.h"
+#include "GuiTestMain.h"
+#include "WindowProbe.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+
+using namespace kalvetra;
+
+class WindowUseTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startsFreeWithTheStatementAndFocusInTheText();
+    void typicalUse();
+    void choosingAPersonLocksTheOthersAndKeepsTheirTicks();
+    void commandRightAfterStart_data();
+    void commandRightAfterStart();
+    void clickingAGreyedBoxTicksIt();
+    void clickingTheChosenPersonAgainShowsTheBiographyAgain();
+    void lockedBoxIgnoresClicksButShowsItsState();
+};
+
+void WindowUseTest::startsFreeWithTheStatementAndFocusInTheText()
+{
+    test::WindowProbe probe;
+    QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
+    QCOMPARE(probe.mismatch(), QString());
+    QCOMPARE(probe.textArea()->toPlainText(),
+             test::WindowProbe::shown(builtInContent().exerciseStatement()));
+    QCOMPARE(probe.textArea()->verticalScrollBar()->value(), 0);
+    QVERIFY2(probe.textArea()->verticalScrollBar()->maximum() > 0, "the statement scrolls");
+    QCOMPARE(QApplication::focusWidget(), probe.textArea());
+    for (int r = 0; r < kRowCount; ++r) {
+        QVERIFY(!probe.option(r)->isChecked());
+        for (int c = 0; c < kColumnCount; ++c) {
+            QVERIFY(probe.tickBox(r, c)->isEnabled());
+            QCOMPARE(probe.tickBox(r, c)->checkState(), Qt::Unchecked);
+        }
+    }
+}
+
+void WindowUseTest::typicalUse()
+{
+    test::WindowProbe probe;
+    QSignalSpy selected(probe.option(3), &QRadioButton::toggled);
+
+    probe.click(probe.option(3));
+    QCOMPARE(selected.count(), 1);
+    QVERIFY(probe.option(3)->isChecked());
+    QCOMPARE(probe.textArea()->toPlainText(), test::WindowProbe::shown(builtInContent().biography(3)));
+    for (int r = 0; r < kRowCount; ++r)
+        QCOMPARE(probe.tickBox(r, 1)->isEnabled(), r == 3);
+
+    probe.click(probe.tickBox(3, 0));
+    QCOMPARE(probe.tickBox(3, 0)->checkState(), Qt::Checked);
+
+    probe.click(probe.command(0));
+    QCOMPARE(probe.tickBox(3, 0)->checkState(), Qt::Checked);
+    QCOMPARE(probe.tickBox(3, 1)->checkState(), Qt::PartiallyChecked);
+    QCOMPARE(probe.tickBox(3, 2)->checkState(), Qt::Unchecked);
+    const QStringList lines = probe.textArea()->toPlainText().split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 9);
+    QCOMPARE(lines[3], QStringLiteral("4) 120 >< 110"));
+    QCOMPARE(probe.mismatch(), QString());
+
+    const QString report = probe.textArea()->toPlainText();
+    probe.click(probe.command(1));
+    QCOMPARE(probe.textArea()->toPlainText(), report);
+    for (int r = 0; r < kRowCount; ++r) {
+        QVERIFY(!probe.option(r)->isChecked());
+        for (int c = 0; c < kColumnCount; ++c) {
+            QCOMPARE(probe.tickBox(r, c)->checkState(), Qt::Unchecked);
+            QVERIFY(probe.tickBox(r, c)->isEnabled());
+        }
+    }
+    QCOMPARE(probe.mismatch(), QString());
+}
+
+void WindowUseTest::choosingAPersonLocksTheOthersAndKeepsTheirTicks()
+{
+    test::WindowProbe probe;
+    probe.click(probe.option(2));
+    probe.click(probe.tickBox(2, 0));
+    probe.click(probe.option(4));
+
+    QVERIFY(!probe.option(2)->isChecked());
+    QVERIFY(probe.option(4)->isChecked());
+    QCOMPARE(probe.tickBox(2, 0)->checkState(), Qt::Checked);
+    for (int r = 0; r < kRowCount; ++r)
+        for (int c = 0; c < kColumnCount; ++c)
+            QCOMPARE(probe.tickBox(r, c)->isEnabled(), r == 4);
+
+    probe.click(probe.command(1));
+    for (int r = 0; r < kRowCount; ++r)
+        QVERIFY(probe.tickBox(r, 2)->isEnabled());
+    probe.click(probe.tickBox(8, 2));
+    QCOMPARE(probe.tickBox(8, 2)->checkState(), Qt::Checked); // free again: any row can be ticked
+    QCOMPARE(probe.mismatch(), QString());
+}
+
+void WindowUseTest::commandRightAfterStart_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("firstLine");
+    QTest::addColumn<Qt::CheckState>("stateOfRow1CategoryIII");
+    QTest::newRow("Провери grades every row") << 0 << "1) 002 >< 001" << Qt::PartiallyChecked;
+    QTest::newRow("Чисти keeps the statement")
+        << 1 << test::WindowProbe::shown(builtInContent().exerciseStatement()).section('\n', 0, 0)
+        << Qt::Unchecked;
+}
+
+void WindowUseTest::commandRightAfterStart()
+{
+    QFETCH(int, command);
+    QFETCH(QString, firstLine);
+    QFETCH(Qt::CheckState, stateOfRow1CategoryIII);
+
+    test::WindowProbe probe;
+    QSignalSpy clicks(probe.command(command), &QPushButton::clicked);
+    probe.click(probe.command(command));
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(probe.textArea()->toPlainText().section('\n', 0, 0), firstLine);
+    QCOMPARE(probe.tickBox(0, 2)->checkState(), stateOfRow1CategoryIII);
+    QCOMPARE(probe.tickBox(0, 0)->checkState(), Qt::Unchecked);
+    QCOMPARE(probe.mismatch(), QString());
+}
+
+void WindowUseTest::clickingAGreyedBoxTicksIt()
+{
+    test::WindowProbe probe;
+    probe.click(probe.command(0));
+    QCOMPARE(probe.tickBox(0, 2)->checkState(), Qt::PartiallyChecked);
+    probe.click(probe.tickBox(0, 2));
+    QCOMPARE(probe.tickBox(0, 2)->checkState(), Qt::Checked);
+    probe.click(probe.tickBox(0, 2));
+    QCOMPARE(probe.tickBox(0, 2)->checkState(), Qt::Unchecked);
+    probe.click(probe.tickBox(0, 2));
+    QCOMPARE(probe.tickBox(0, 2)->checkState(), Qt::Checked); // never greyed by a click
+    QCOMPARE(probe.mismatch(), QString());
+}
+
+void WindowUseTest::clickingTheChosenPersonAgainShowsTheBiographyAgain()
+{
+    test::WindowProbe probe;
+    probe.click(probe.option(6));
+    probe.click(probe.command(0));
+    QVERIFY(probe.textArea()->toPlainText().startsWith("1) "));
+    probe.click(probe.option(6));
+    QVERIFY(probe.option(6)->isChecked());
+    QCOMPARE(probe.textArea()->toPlainText(), test::WindowProbe::shown(builtInContent().biography(6)));
+    QCOMPARE(probe.mismatch(), QString());
+}
+
+void WindowUseTest::lockedBoxIgnoresClicksButShowsItsState()
+{
+    test::WindowProbe probe;
+    probe.click(probe.tickBox(5, 1));
+    probe.click(probe.option(0));
+    QCOMPARE(probe.tickBox(5, 1)->checkState(), Qt::Checked);
+    QVERIFY(!probe.tickBox(5, 1)->isEnabled());
+    probe.click(probe.tickBox(5, 1));
+    QTest::keyClick(probe.tickBox(5, 1), Qt::Key_Space);
+    QCOMPARE(probe.tickBox(5, 1)->checkState(), Qt::Checked);
+    QCOMPARE(probe.grid().cell(5, 1), CellState::Ticked);
+}
+
+KALVETRA_GUI_TEST_MAIN(WindowUseTest)
+#include "WindowUseTest.moc"

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Set-up, build and test commands of Kalvetra. Each installs the Debian packages it needs
+# (only those missing), builds in its own folder under build/ and does its job.
+#
+#   bash tools/dev.sh run     build the program and start it
+#   bash tools/dev.sh test    build and run every test
+#   bash tools/dev.sh bench   build and run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-liberation2)
+TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev python3 xvfb x11-utils xdotool imagemagick
+               desktop-file-utils appstream valgrind)
+BENCH_PACKAGES=("${RUN_PACKAGES[@]}" libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev
+                xvfb x11-utils xdotool)
+
+install_missing() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+}
+
+# build DIR [cmake options...]
+build() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir"
+}
+
+case "${1:-}" in
+run)
+    install_missing "${RUN_PACKAGES[@]}"
+    build build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    exec build/release/window/kalvetra
+    ;;
+test)
+    install_missing "${TEST_PACKAGES[@]}"
+    build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+    ;;
+bench)
+    install_missing "${BENCH_PACKAGES[@]}"
+    build build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKALVETRA_BENCH=ON
+    bench/run.sh build/bench
+    ;;
+*)
+    echo "usage: bash tools/dev.sh run|test|bench" >&2
+    exit 2
+    ;;
+esac

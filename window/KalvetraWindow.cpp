@@ -1,0 +1,223 @@
+#include "KalvetraWindow.h"
+
+#include "BuiltInContent.h"
+#include "LayoutTable.h"
+#include "TickBox.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace kalvetra {
+
+namespace {
+
+constexpr std::string_view kWindowName = "Dornavel";
+const char* const kFontFamily = "Times New Roman";
+constexpr int kFontPointSize = 12;
+
+QString toQString(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QColor toQColor(Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+
+Qt::CheckState toCheckState(CellState state)
+{
+    switch (state) {
+    case CellState::Clear: return Qt::Unchecked;
+    case CellState::Ticked: return Qt::Checked;
+    case CellState::Greyed: return Qt::PartiallyChecked;
+    }
+    return Qt::Unchecked;
+}
+
+// The grid's text with CR LF line ends, as the text area shows it.
+QString displayText(std::string_view text)
+{
+    return toQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QString elementText(const ElementGroup& group, int index, const AnswerGrid& grid)
+{
+    const QuizContent& content = grid.content();
+    switch (group.text) {
+    case TextSource::Fixed: return toQString(group.fixedText);
+    case TextSource::Title: return toQString(content.title());
+    case TextSource::Heading: return toQString(content.category(index).heading);
+    case TextSource::FrameCaption: return toQString(content.category(group.column).frameCaption);
+    case TextSource::PersonCaption: return toQString(content.caption(index));
+    case TextSource::RowNumber: return QString::number(index + 1);
+    case TextSource::GridText: return displayText(grid.text());
+    }
+    return {};
+}
+
+// Family and index, e.g. "Check2_4"; the frames are single elements, named by family alone.
+QString elementName(const ElementGroup& group, int index)
+{
+    if (group.kind == ElementKind::GroupFrame)
+        return toQString(group.family);
+    return toQString(group.family) + QLatin1Char('_') + QString::number(index);
+}
+
+QRect pixelGeometry(const ElementGroup& group, int k)
+{
+    return QRect(twipsToPixels(group.left), twipsToPixels(group.top + k * group.step),
+                 twipsToPixels(group.width), twipsToPixels(group.height));
+}
+
+} // namespace
+
+KalvetraWindow::KalvetraWindow(QWidget* parent) : QWidget(parent), m_grid(builtInContent())
+{
+    setObjectName(QStringLiteral("Kalvetra"));
+    setWindowTitle(toQString(kSiteAddress) + QLatin1Char(' ') + toQString(kWindowName));
+    setFont(QFont(QString::fromLatin1(kFontFamily), kFontPointSize));
+    setFixedSize(twipsToPixels(kFormWidthTwips), twipsToPixels(kFormHeightTwips));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    buildElements();
+    m_grid.setObserver(this);
+}
+
+KalvetraWindow::~KalvetraWindow() { m_grid.setObserver(nullptr); }
+
+void KalvetraWindow::buildElements()
+{
+    std::vector<std::pair<int, QWidget*>> tabOrder;
+    for (const ElementGroup& group : layoutTable()) {
+        QWidget* container =
+            group.container.empty() ? this : findChild<QWidget*>(toQString(group.container));
+        // One palette per run of elements, shared by all of them.
+        QPalette palette;
+        if (group.hasBackground)
+            palette.setColor(group.kind == ElementKind::PushButton ? QPalette::Button
+                                                                    : QPalette::Window,
+                             toQColor(group.background));
+
+        for (int k = 0; k < group.count; ++k) {
+            const int index = group.firstIndex + k;
+            const QString text = elementText(group, index, m_grid);
+            QWidget* widget = nullptr;
+            bool takesFocus = true;
+            switch (group.kind) {
+            case ElementKind::Label: {
+                auto* label = new QLabel(text, container);
+                label->setAlignment(group.text == TextSource::Title ? Qt::AlignTop | Qt::AlignHCenter
+                                                                    : Qt::AlignTop | Qt::AlignLeft);
+                widget = label;
+                takesFocus = false;
+                break;
+            }
+            case ElementKind::GroupFrame:
+                widget = new QGroupBox(text, container);
+                takesFocus = false;
+                break;
+            case ElementKind::OptionButton: {
+                auto* option = new QRadioButton(text, container);
+                connect(option, &QRadioButton::clicked, this, [this, index] { onOptionClicked(index); });
+                m_options[index] = option;
+                widget = option;
+                break;
+            }
+            case ElementKind::TickBox: {
+                auto* box = new TickBox(text, container);
+                const int column = group.column;
+                box->setClickHandler([this, index, column] { m_grid.clickCell(index, column); });
+                m_tickBoxes[column][index] = box;
+                widget = box;
+                break;
+            }
+            case ElementKind::PushButton: {
+                auto* button = new QPushButton(text, container);
+                button->setAutoDefault(true); // Enter presses it, as Space does
+                connect(button, &QPushButton::clicked, this, [this, index] { onCommandClicked(index); });
+                m_commands[index] = button;
+                widget = button;
+                break;
+            }
+            case ElementKind::TextArea: {
+                m_text = new QPlainTextEdit(text, container);
+                m_text->setReadOnly(true);
+                m_text->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                                Qt::TextSelectableByKeyboard);
+                m_text->setTabChangesFocus(true);
+                m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+                m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                widget = m_text;
+                break;
+            }
+            }
+            widget->setObjectName(elementName(group, index));
+            widget->setGeometry(pixelGeometry(group, k));
+            if (group.hasBackground) {
+                widget->setPalette(palette);
+                if (group.kind != ElementKind::PushButton) {
+                    widget->setBackgroundRole(QPalette::Window);
+                    widget->setAutoFillBackground(true);
+                }
+            }
+            if (takesFocus)
+                tabOrder.emplace_back(group.firstTab + k, widget);
+        }
+    }
+    std::sort(tabOrder.begin(), tabOrder.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+    m_text->setFocus();
+}
+
+void KalvetraWindow::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), toQColor(kFormBackground));
+}
+
+void KalvetraWindow::onOptionClicked(int row) { m_grid.SelectPerson(row); }
+
+void KalvetraWindow::onCommandClicked(int index)
+{
+    if (index == 0)
+        m_grid.CheckAnswers();
+    else if (index == 1)
+        m_grid.ClearAnswers();
+}
+
+void KalvetraWindow::cellChanged(int row, int column, CellState state)
+{
+    m_tickBoxes[column][row]->setCheckState(toCheckState(state));
+}
+
+void KalvetraWindow::enabledChanged(int row, int column, bool enabled)
+{
+    m_tickBoxes[column][row]->setEnabled(enabled);
+}
+
+void KalvetraWindow::selectionChanged(std::optional<int> row)
+{
+    if (row) {
+        m_options[*row]->setChecked(true);
+        return;
+    }
+    // An exclusive option button cannot be switched off directly: lift the exclusivity for it.
+    for (QRadioButton* option : m_options) {
+        if (!option->isChecked())
+            continue;
+        option->setAutoExclusive(false);
+        option->setChecked(false);
+        option->setAutoExclusive(true);
+    }
+}
+
+void KalvetraWindow::textChanged(std::string_view text) { m_text->setPlainText(displayText(text)); }
+
+} // namespace kalvetra

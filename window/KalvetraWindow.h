@@ -1,0 +1,52 @@
+#pragma once
+
+#include "AnswerGrid.h"
+#include "GridObserver.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace kalvetra {
+
+class TickBox;
+
+// The program's one window. It owns the answer grid and shows it: every change the grid
+// announces is written to the widgets at once, and every click is turned into one call of the
+// grid. No rule of the quiz lives here.
+class KalvetraWindow : public QWidget, private GridObserver {
+    Q_OBJECT
+public:
+    // The address part of the window title.
+    static constexpr std::string_view kSiteAddress = "kalvetra.example";
+
+    explicit KalvetraWindow(QWidget* parent = nullptr);
+    ~KalvetraWindow() override;
+
+    const AnswerGrid& grid() const { return m_grid; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildElements();
+    void onOptionClicked(int row);
+    void onCommandClicked(int index);
+
+    void cellChanged(int row, int column, CellState state) override;
+    void enabledChanged(int row, int column, bool enabled) override;
+    void selectionChanged(std::optional<int> row) override;
+    void textChanged(std::string_view text) override;
+
+    AnswerGrid m_grid;
+    std::array<QRadioButton*, kRowCount> m_options{};
+    std::array<std::array<TickBox*, kRowCount>, kColumnCount> m_tickBoxes{};
+    std::array<QPushButton*, 2> m_commands{};
+    QPlainTextEdit* m_text = nullptr;
+};
+
+} // namespace kalvetra
