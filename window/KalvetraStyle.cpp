@@ -45,6 +45,13 @@ void KalvetraStyle::drawControl(ControlElement element, const QStyleOption* opti
         const bool pressed = option->state & (State_Sunken | State_On);
         const QBrush face = option->palette.button();
         qDrawWinButton(painter, option->rect, option->palette, pressed, &face);
+        // The focus, once the keyboard is in use: a dotted line inside the edge.
+        if ((option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange)) {
+            painter->save();
+            painter->setPen(QPen(option->palette.buttonText().color(), 1, Qt::DotLine));
+            painter->drawRect(option->rect.adjusted(3, 3, -4, -4));
+            painter->restore();
+        }
         return;
     }
     QProxyStyle::drawControl(element, option, painter, widget);

@@ -22,6 +22,7 @@ namespace {
 constexpr std::string_view kWindowName = "Dornavel";
 const char* const kFontFamily = "Times New Roman";
 constexpr int kFontPointSize = 12;
+const char* const kTextAreaName = "Условие, биография и отчет";
 
 QString toQString(std::string_view utf8)
 {
@@ -67,6 +68,23 @@ QString elementName(const ElementGroup& group, int index)
     if (group.kind == ElementKind::GroupFrame)
         return toQString(group.family);
     return toQString(group.family) + QLatin1Char('_') + QString::number(index);
+}
+
+// What a screen reader calls an element whose caption alone says too little: a tick box is
+// named after its person and category, a column frame after its category. Empty: the caption.
+QString readerName(const ElementGroup& group, int index, const QuizContent& content)
+{
+    const auto heading = [&](int column) {
+        return toQString(content.category(column).heading).trimmed();
+    };
+    switch (group.kind) {
+    case ElementKind::TickBox:
+        return toQString(content.caption(index)) + QStringLiteral(", ") + heading(group.column);
+    case ElementKind::GroupFrame:
+        return group.text == TextSource::FrameCaption ? heading(group.column) : QString();
+    case ElementKind::TextArea: return QString::fromUtf8(kTextAreaName);
+    default: return {};
+    }
 }
 
 QRect pixelGeometry(const ElementGroup& group, int k)
@@ -159,6 +177,8 @@ void KalvetraWindow::buildElements()
             }
             widget->setObjectName(elementName(group, index));
             widget->setGeometry(pixelGeometry(group, k));
+            if (const QString name = readerName(group, index, m_grid.content()); !name.isEmpty())
+                widget->setAccessibleName(name);
             if (group.hasBackground) {
                 widget->setPalette(palette);
                 if (group.kind != ElementKind::PushButton) {

@@ -36,6 +36,7 @@ void WindowLayoutTest::form()
     for (const QPoint point : {QPoint(3, 3), QPoint(210, 200), QPoint(455, 200)})
         QCOMPARE(image.pixelColor(point), QColor(192, 192, 255));
     QCOMPARE(probe.window->windowIcon().availableSizes().contains(QSize(32, 32)), true);
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.kalvetra.Kalvetra"));
     for (QWidget* child : probe.window->findChildren<QWidget*>())
         QVERIFY2(!child->testAttribute(Qt::WA_SetFont), qPrintable(child->objectName()));
 }

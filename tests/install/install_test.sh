@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Installs the program into a temporary prefix and checks what a desktop expects to find
+# there: every file in its place, the desktop entry and the metainfo valid, the icons of
+# the sizes their folders name.
+#
+# usage: install_test.sh BUILD_DIR
+set -euo pipefail
+build_dir=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+
+id=org.kalvetra.Kalvetra
+expected=(
+    bin/kalvetra
+    share/applications/$id.desktop
+    share/metainfo/$id.metainfo.xml
+    share/icons/hicolor/32x32/apps/$id.png
+    share/icons/hicolor/48x48/apps/$id.png
+    share/icons/hicolor/256x256/apps/$id.png
+    share/icons/hicolor/scalable/apps/$id.svg
+)
+for file in "${expected[@]}"; do
+    [ -f "$prefix/$file" ] || fail "missing $file"
+done
+[ -x "$prefix/bin/kalvetra" ] || fail "bin/kalvetra is not executable"
+
+# Nothing beyond those files: the program keeps no data of its own.
+unexpected=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort |
+             comm -23 - <(printf '%s\n' "${expected[@]}" | sort))
+[ -z "$unexpected" ] || fail "unexpected files: $unexpected"
+
+desktop=$prefix/share/applications/$id.desktop
+out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
+[ -z "$out" ] || fail "desktop-file-validate: $out"
+grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not name the icon $id"
+grep -qx 'Exec=kalvetra' "$desktop" || fail "the desktop entry does not start kalvetra"
+grep -q '^Categories=.*Education;' "$desktop" || fail "the desktop entry is not in Education"
+grep -q '^Name\[bg\]=' "$desktop" && grep -q '^Comment\[bg\]=' "$desktop" ||
+    fail "the desktop entry has no Bulgarian name or comment"
+
+out=$(appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" 2>&1) ||
+    fail "appstreamcli validate: $out"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
+    "$prefix/share/metainfo/$id.metainfo.xml" || fail "the metainfo does not launch $id.desktop"
+
+for size in 32 48 256; do
+    got=$(identify -format '%wx%h' "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png")
+    [ "$got" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $got"
+done
+colours=$(identify -format '%k' "$prefix/share/icons/hicolor/32x32/apps/$id.png")
+[ "$colours" -le 256 ] || fail "the 32x32 icon has $colours colours, more than 256"
+
+if [ "$failures" -eq 0 ]; then
+    echo "install test: 1 passed, 0 failed"
+else
+    exit 1
+fi
