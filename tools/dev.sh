@@ -46,6 +46,12 @@ test)
     install_missing "${TEST_PACKAGES[@]}"
     build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
     ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+    # The core and window tests again, with assertions on, under AddressSanitizer (with its
+    # leak checker) and UndefinedBehaviorSanitizer.
+    build build/asan -DCMAKE_BUILD_TYPE=Debug \
+        "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
+    UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --test-dir build/asan --output-on-failure -j "$(nproc)" -LE 'x11|valgrind|install'
     ;;
 bench)
     install_missing "${BENCH_PACKAGES[@]}"
