@@ -116,77 +116,27 @@ void KalvetraWindow::buildElements()
         QWidget* container =
             group.container.empty() ? this : findChild<QWidget*>(toQString(group.container));
         // One palette per run of elements, shared by all of them.
+        const bool isButton = group.kind == ElementKind::PushButton;
         QPalette palette;
         if (group.hasBackground)
-            palette.setColor(group.kind == ElementKind::PushButton ? QPalette::Button
-                                                                    : QPalette::Window,
+            palette.setColor(isButton ? QPalette::Button : QPalette::Window,
                              toQColor(group.background));
 
         for (int k = 0; k < group.count; ++k) {
             const int index = group.firstIndex + k;
-            const QString text = elementText(group, index, m_grid);
-            QWidget* widget = nullptr;
-            bool takesFocus = true;
-            switch (group.kind) {
-            case ElementKind::Label: {
-                auto* label = new QLabel(text, container);
-                label->setAlignment(group.text == TextSource::Title ? Qt::AlignTop | Qt::AlignHCenter
-                                                                    : Qt::AlignTop | Qt::AlignLeft);
-                widget = label;
-                takesFocus = false;
-                break;
-            }
-            case ElementKind::GroupFrame:
-                widget = new QGroupBox(text, container);
-                takesFocus = false;
-                break;
-            case ElementKind::OptionButton: {
-                auto* option = new QRadioButton(text, container);
-                connect(option, &QRadioButton::clicked, this, [this, index] { onOptionClicked(index); });
-                m_options[index] = option;
-                widget = option;
-                break;
-            }
-            case ElementKind::TickBox: {
-                auto* box = new TickBox(text, container);
-                const int column = group.column;
-                box->setClickHandler([this, index, column] { m_grid.clickCell(index, column); });
-                m_tickBoxes[column][index] = box;
-                widget = box;
-                break;
-            }
-            case ElementKind::PushButton: {
-                auto* button = new QPushButton(text, container);
-                button->setAutoDefault(true); // Enter presses it, as Space does
-                connect(button, &QPushButton::clicked, this, [this, index] { onCommandClicked(index); });
-                m_commands[index] = button;
-                widget = button;
-                break;
-            }
-            case ElementKind::TextArea: {
-                m_text = new QPlainTextEdit(text, container);
-                m_text->setReadOnly(true);
-                m_text->setTextInteractionFlags(Qt::TextSelectableByMouse |
-                                                Qt::TextSelectableByKeyboard);
-                m_text->setTabChangesFocus(true);
-                m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-                m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-                widget = m_text;
-                break;
-            }
-            }
+            QWidget* widget = createElement(group, index, container);
             widget->setObjectName(elementName(group, index));
             widget->setGeometry(pixelGeometry(group, k));
             if (const QString name = readerName(group, index, m_grid.content()); !name.isEmpty())
                 widget->setAccessibleName(name);
             if (group.hasBackground) {
                 widget->setPalette(palette);
-                if (group.kind != ElementKind::PushButton) {
+                if (!isButton) {
                     widget->setBackgroundRole(QPalette::Window);
                     widget->setAutoFillBackground(true);
                 }
             }
-            if (takesFocus)
+            if (widget->focusPolicy() & Qt::TabFocus)
                 tabOrder.emplace_back(group.firstTab + k, widget);
         }
     }
@@ -197,12 +147,56 @@ void KalvetraWindow::buildElements()
     m_text->setFocus();
 }
 
+QWidget* KalvetraWindow::createElement(const ElementGroup& group, int index, QWidget* container)
+{
+    const QString text = elementText(group, index, m_grid);
+    switch (group.kind) {
+    case ElementKind::Label: {
+        auto* label = new QLabel(text, container);
+        label->setAlignment(Qt::AlignTop |
+                            (group.text == TextSource::Title ? Qt::AlignHCenter : Qt::AlignLeft));
+        return label;
+    }
+    case ElementKind::GroupFrame: return new QGroupBox(text, container);
+    case ElementKind::OptionButton: {
+        auto* option = new QRadioButton(text, container);
+        connect(option, &QRadioButton::clicked, this, [this, index] { onOptionClicked(index); });
+        m_options[index] = option;
+        return option;
+    }
+    case ElementKind::TickBox: {
+        auto* box = new TickBox(text, container);
+        box->setClickHandler([this, index, column = group.column] { onCellClicked(index, column); });
+        m_tickBoxes[group.column][index] = box;
+        return box;
+    }
+    case ElementKind::PushButton: {
+        auto* button = new QPushButton(text, container);
+        button->setAutoDefault(true); // Enter presses it, as Space does
+        connect(button, &QPushButton::clicked, this, [this, index] { onCommandClicked(index); });
+        return button;
+    }
+    case ElementKind::TextArea: {
+        m_text = new QPlainTextEdit(text, container);
+        m_text->setReadOnly(true);
+        m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        m_text->setTabChangesFocus(true);
+        m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        return m_text;
+    }
+    }
+    Q_UNREACHABLE();
+}
+
 void KalvetraWindow::paintEvent(QPaintEvent*)
 {
     QPainter(this).fillRect(rect(), toQColor(kFormBackground));
 }
 
 void KalvetraWindow::onOptionClicked(int row) { m_grid.SelectPerson(row); }
+
+void KalvetraWindow::onCellClicked(int row, int column) { m_grid.clickCell(row, column); }
 
 void KalvetraWindow::onCommandClicked(int index)
 {

@@ -8,11 +8,11 @@
 #include <array>
 
 class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
 
 namespace kalvetra {
 
+struct ElementGroup;
 class TickBox;
 
 // The program's one window. It owns the answer grid and shows it: every change the grid
@@ -34,7 +34,10 @@ protected:
 
 private:
     void buildElements();
+    QWidget* createElement(const ElementGroup& group, int index, QWidget* container);
+    // The handlers: each is one call of the grid, whose observer then updates the widgets.
     void onOptionClicked(int row);
+    void onCellClicked(int row, int column);
     void onCommandClicked(int index);
 
     void cellChanged(int row, int column, CellState state) override;
@@ -45,7 +48,6 @@ private:
     AnswerGrid m_grid;
     std::array<QRadioButton*, kRowCount> m_options{};
     std::array<std::array<TickBox*, kRowCount>, kColumnCount> m_tickBoxes{};
-    std::array<QPushButton*, 2> m_commands{};
     QPlainTextEdit* m_text = nullptr;
 };
 
