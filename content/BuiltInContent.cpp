@@ -9,6 +9,7 @@ namespace kalvetra {
 
 namespace {
 
+// clang-format off
 constexpr std::string_view kTitle = "Kalvetra";
 
 // The option-button captions, row 1 at the top.
@@ -75,6 +76,8 @@ constexpr std::string_view kExerciseStatement =
     "Потребителят отбелязва вида или видовете дейност на избраната личност, като изборът на личност чрез нейния бутон заключва данните на всички останали личности.\r\n"
     "Проектът трябва да позволява на потребителя да сравни въведените отговори с верните.\r\n"
     "Съберете биографични сведения за представените в проекта личности и ги използвайте при работата си.\r\n";
+
+// clang-format on
 
 constexpr QuizContent kContent(kTitle, kCaptions, kLists, kCategories, kExerciseStatement);
 

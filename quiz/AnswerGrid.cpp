@@ -16,7 +16,10 @@ namespace {
 }
 
 // The decimal text of a cell's state: "0", "1" or "2".
-std::string decimalText(CellState state) { return std::to_string(static_cast<int>(state)); }
+std::string decimalText(CellState state)
+{
+    return std::to_string(static_cast<int>(state));
+}
 
 // A text read as a decimal number. Every text read here is a single digit.
 double numericValue(std::string_view text)
@@ -140,7 +143,8 @@ void AnswerGrid::clickCell(int row, int column)
 {
     if (!isEnabled(row, column))
         return;
-    setCell(row, column, cell(row, column) == CellState::Ticked ? CellState::Clear : CellState::Ticked);
+    setCell(row, column,
+            cell(row, column) == CellState::Ticked ? CellState::Clear : CellState::Ticked);
 }
 
 } // namespace kalvetra

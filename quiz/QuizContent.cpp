@@ -5,8 +5,14 @@
 namespace kalvetra {
 
 namespace {
-[[maybe_unused]] bool isRow(int row) { return row >= 0 && row < kRowCount; }
-[[maybe_unused]] bool isColumn(int column) { return column >= 0 && column < kColumnCount; }
+[[maybe_unused]] bool isRow(int row)
+{
+    return row >= 0 && row < kRowCount;
+}
+[[maybe_unused]] bool isColumn(int column)
+{
+    return column >= 0 && column < kColumnCount;
+}
 } // namespace
 
 std::string_view QuizContent::listItem(int list, int item) const
@@ -29,7 +35,10 @@ std::string QuizContent::rowKey(int row) const
     return key;
 }
 
-std::string_view QuizContent::biography(int row) const { return listItem(kBiographyList, row); }
+std::string_view QuizContent::biography(int row) const
+{
+    return listItem(kBiographyList, row);
+}
 
 std::string_view QuizContent::caption(int row) const
 {

@@ -123,7 +123,10 @@ struct ClickCase {
     CellState after;
 };
 
-void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ClickCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CellClick : public testing::TestWithParam<ClickCase> {};
 

@@ -39,7 +39,10 @@ struct CheckCase {
     GridPicture after;
 };
 
-void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CheckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Check : public testing::TestWithParam<CheckCase> {};
 
@@ -61,15 +64,22 @@ TEST_P(Check, GreysWrongCellsAndReportsEveryRow)
         // The line shows the cells after greying and is wrong exactly when one is greyed.
         const std::string answer = lines[r].substr(lines[r].find(") ") + 2, 3);
         EXPECT_EQ(answer, std::string(GetParam().after[r]));
-        EXPECT_EQ(lines[r].find(" >< ") != std::string::npos, answer.find('2') != std::string::npos);
+        EXPECT_EQ(lines[r].find(" >< ") != std::string::npos,
+                  answer.find('2') != std::string::npos);
     }
 }
 
 const CheckCase kCheckCases[] = {
     {"NothingTicked",
      {"000", "000", "000", "000", "000", "000", "000", "000", "000"},
-     {{0, "1) 002 >< 001"}, {1, "2) 022 >< 011"}, {2, "3) 222 >< 111"}, {3, "4) 220 >< 110"},
-      {4, "5) 202 >< 101"}, {5, "6) 022 >< 011"}, {6, "7) 222 >< 111"}, {7, "8) 222 >< 111"},
+     {{0, "1) 002 >< 001"},
+      {1, "2) 022 >< 011"},
+      {2, "3) 222 >< 111"},
+      {3, "4) 220 >< 110"},
+      {4, "5) 202 >< 101"},
+      {5, "6) 022 >< 011"},
+      {6, "7) 222 >< 111"},
+      {7, "8) 222 >< 111"},
       {8, "9) 022 >< 011"}},
      {"002", "022", "222", "220", "202", "022", "222", "222", "022"}},
     {"RowOneOnlyCategoryIII",
@@ -86,8 +96,14 @@ const CheckCase kCheckCases[] = {
      {"002", "022", "222", "220", "121", "022", "222", "222", "022"}},
     {"EveryCellRight",
      keyPicture(),
-     {{0, "1) 001 =  001"}, {1, "2) 011 =  011"}, {2, "3) 111 =  111"}, {3, "4) 110 =  110"},
-      {4, "5) 101 =  101"}, {5, "6) 011 =  011"}, {6, "7) 111 =  111"}, {7, "8) 111 =  111"},
+     {{0, "1) 001 =  001"},
+      {1, "2) 011 =  011"},
+      {2, "3) 111 =  111"},
+      {3, "4) 110 =  110"},
+      {4, "5) 101 =  101"},
+      {5, "6) 011 =  011"},
+      {6, "7) 111 =  111"},
+      {7, "8) 111 =  111"},
       {8, "9) 011 =  011"}},
      keyPicture()},
     {"EveryCellWrong",

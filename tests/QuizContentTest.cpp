@@ -13,7 +13,10 @@ namespace {
 using test::codePoints;
 using test::splitLines;
 
-const QuizContent& content() { return builtInContent(); }
+const QuizContent& content()
+{
+    return builtInContent();
+}
 
 // Row key and biography length per row, as the exercise defines them.
 struct RowFacts {
@@ -51,8 +54,8 @@ TEST_P(ContentRow, BiographyIsOneParagraphOfItsLengthInAllowedCharacters)
     for (const char32_t c : text) {
         const bool cyrillic = c >= U'\u0410' && c <= U'\u044F';
         const bool ascii = c >= 0x20 && c < 0x7F && !(c >= 'a' && c <= 'z') &&
-                           !(c >= 'A' && c <= 'Z' && std::u32string_view(U"IVXLCDM").find(c) ==
-                                                         std::u32string_view::npos);
+                           !(c >= 'A' && c <= 'Z' &&
+                             std::u32string_view(U"IVXLCDM").find(c) == std::u32string_view::npos);
         const bool typographic = std::u32string_view(U"„“–—").find(c) != std::u32string_view::npos;
         EXPECT_TRUE(cyrillic || ascii || typographic)
             << "row " << row + 1 << ": character U+" << std::hex << static_cast<unsigned>(c);

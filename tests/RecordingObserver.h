@@ -13,7 +13,8 @@ namespace kalvetra::test {
 // can tell whether every change was announced, and when.
 class RecordingObserver : public GridObserver {
 public:
-    explicit RecordingObserver(const AnswerGrid& grid) : text(grid.text()), selection(grid.selectedPerson())
+    explicit RecordingObserver(const AnswerGrid& grid)
+        : text(grid.text()), selection(grid.selectedPerson())
     {
         for (int r = 0; r < kRowCount; ++r)
             for (int c = 0; c < kColumnCount; ++c) {

@@ -29,14 +29,20 @@ QString toQString(std::string_view utf8)
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-QColor toQColor(Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+QColor toQColor(Rgb rgb)
+{
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
 
 Qt::CheckState toCheckState(CellState state)
 {
     switch (state) {
-    case CellState::Clear: return Qt::Unchecked;
-    case CellState::Ticked: return Qt::Checked;
-    case CellState::Greyed: return Qt::PartiallyChecked;
+    case CellState::Clear:
+        return Qt::Unchecked;
+    case CellState::Ticked:
+        return Qt::Checked;
+    case CellState::Greyed:
+        return Qt::PartiallyChecked;
     }
     return Qt::Unchecked;
 }
@@ -51,13 +57,20 @@ QString elementText(const ElementGroup& group, int index, const AnswerGrid& grid
 {
     const QuizContent& content = grid.content();
     switch (group.text) {
-    case TextSource::Fixed: return toQString(group.fixedText);
-    case TextSource::Title: return toQString(content.title());
-    case TextSource::Heading: return toQString(content.category(index).heading);
-    case TextSource::FrameCaption: return toQString(content.category(group.column).frameCaption);
-    case TextSource::PersonCaption: return toQString(content.caption(index));
-    case TextSource::RowNumber: return QString::number(index + 1);
-    case TextSource::GridText: return displayText(grid.text());
+    case TextSource::Fixed:
+        return toQString(group.fixedText);
+    case TextSource::Title:
+        return toQString(content.title());
+    case TextSource::Heading:
+        return toQString(content.category(index).heading);
+    case TextSource::FrameCaption:
+        return toQString(content.category(group.column).frameCaption);
+    case TextSource::PersonCaption:
+        return toQString(content.caption(index));
+    case TextSource::RowNumber:
+        return QString::number(index + 1);
+    case TextSource::GridText:
+        return displayText(grid.text());
     }
     return {};
 }
@@ -82,8 +95,10 @@ QString readerName(const ElementGroup& group, int index, const QuizContent& cont
         return toQString(content.caption(index)) + QStringLiteral(", ") + heading(group.column);
     case ElementKind::GroupFrame:
         return group.text == TextSource::FrameCaption ? heading(group.column) : QString();
-    case ElementKind::TextArea: return QString::fromUtf8(kTextAreaName);
-    default: return {};
+    case ElementKind::TextArea:
+        return QString::fromUtf8(kTextAreaName);
+    default:
+        return {};
     }
 }
 
@@ -107,7 +122,10 @@ KalvetraWindow::KalvetraWindow(QWidget* parent) : QWidget(parent), m_grid(builtI
     m_grid.setObserver(this);
 }
 
-KalvetraWindow::~KalvetraWindow() { m_grid.setObserver(nullptr); }
+KalvetraWindow::~KalvetraWindow()
+{
+    m_grid.setObserver(nullptr);
+}
 
 void KalvetraWindow::buildElements()
 {
@@ -157,7 +175,8 @@ QWidget* KalvetraWindow::createElement(const ElementGroup& group, int index, QWi
                             (group.text == TextSource::Title ? Qt::AlignHCenter : Qt::AlignLeft));
         return label;
     }
-    case ElementKind::GroupFrame: return new QGroupBox(text, container);
+    case ElementKind::GroupFrame:
+        return new QGroupBox(text, container);
     case ElementKind::OptionButton: {
         auto* option = new QRadioButton(text, container);
         connect(option, &QRadioButton::clicked, this, [this, index] { onOptionClicked(index); });
@@ -166,7 +185,8 @@ QWidget* KalvetraWindow::createElement(const ElementGroup& group, int index, QWi
     }
     case ElementKind::TickBox: {
         auto* box = new TickBox(text, container);
-        box->setClickHandler([this, index, column = group.column] { onCellClicked(index, column); });
+        box->setClickHandler(
+            [this, index, column = group.column] { onCellClicked(index, column); });
         m_tickBoxes[group.column][index] = box;
         return box;
     }
@@ -194,9 +214,15 @@ void KalvetraWindow::paintEvent(QPaintEvent*)
     QPainter(this).fillRect(rect(), toQColor(kFormBackground));
 }
 
-void KalvetraWindow::onOptionClicked(int row) { m_grid.SelectPerson(row); }
+void KalvetraWindow::onOptionClicked(int row)
+{
+    m_grid.SelectPerson(row);
+}
 
-void KalvetraWindow::onCellClicked(int row, int column) { m_grid.clickCell(row, column); }
+void KalvetraWindow::onCellClicked(int row, int column)
+{
+    m_grid.clickCell(row, column);
+}
 
 void KalvetraWindow::onCommandClicked(int index)
 {
@@ -232,6 +258,9 @@ void KalvetraWindow::selectionChanged(std::optional<int> row)
     }
 }
 
-void KalvetraWindow::textChanged(std::string_view text) { m_text->setPlainText(displayText(text)); }
+void KalvetraWindow::textChanged(std::string_view text)
+{
+    m_text->setPlainText(displayText(text));
+}
 
 } // namespace kalvetra

@@ -38,6 +38,9 @@ constexpr std::array kLayout = {
 
 } // namespace
 
-std::span<const ElementGroup> layoutTable() { return kLayout; }
+std::span<const ElementGroup> layoutTable()
+{
+    return kLayout;
+}
 
 } // namespace kalvetra

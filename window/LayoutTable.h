@@ -10,13 +10,13 @@ enum class ElementKind { Label, GroupFrame, OptionButton, TickBox, PushButton, T
 
 // Where an element's text comes from.
 enum class TextSource {
-    Fixed,        // ElementGroup::fixedText
-    Title,        // the program's title
-    Heading,      // category heading; element index = column
-    FrameCaption, // caption of the column frame of ElementGroup::column
+    Fixed,         // ElementGroup::fixedText
+    Title,         // the program's title
+    Heading,       // category heading; element index = column
+    FrameCaption,  // caption of the column frame of ElementGroup::column
     PersonCaption, // option-button caption; element index = row
-    RowNumber,    // decimal text of the element index + 1
-    GridText,     // the answer grid's text
+    RowNumber,     // decimal text of the element index + 1
+    GridText,      // the answer grid's text
 };
 
 struct Rgb {
@@ -36,10 +36,10 @@ struct ElementGroup {
     int step;
     bool hasBackground; // false: the platform's default colours
     Rgb background;
-    int firstTab;       // position in the tab order of the first element; +1 per element
+    int firstTab; // position in the tab order of the first element; +1 per element
     TextSource text;
     std::string_view fixedText = {};
-    int column = 0;     // the category of a column frame or tick box
+    int column = 0; // the category of a column frame or tick box
 };
 
 // The whole window, in creation (and stacking) order: a container comes before its contents.
@@ -51,6 +51,9 @@ inline constexpr int kFormHeightTwips = 6480;
 inline constexpr Rgb kFormBackground{192, 192, 255};
 
 // Twips to device-independent pixels, rounded to the nearest pixel.
-constexpr int twipsToPixels(int twips) { return (twips + 7) / 15; }
+constexpr int twipsToPixels(int twips)
+{
+    return (twips + 7) / 15;
+}
 
 } // namespace kalvetra

@@ -34,15 +34,20 @@ void AccessibilityTest::namesAndRoles_data()
     QTest::addColumn<QString>("accessibleName");
     QTest::addColumn<int>("role");
     const int checkBox = QAccessible::CheckBox;
-    QTest::newRow("Check1_3") << "4. Гаврил Кръстевич, I - министър, държавник, политически деец" << checkBox;
-    QTest::newRow("Check2_0") << "1. Ангел Кънчев, II - просветител, будител, писател, поет" << checkBox;
-    QTest::newRow("Check3_8") << "9. Христо Ботев, III - хайдутин, поборник, революционер" << checkBox;
+    QTest::newRow("Check1_3") << "4. Гаврил Кръстевич, I - министър, държавник, политически деец"
+                              << checkBox;
+    QTest::newRow("Check2_0") << "1. Ангел Кънчев, II - просветител, будител, писател, поет"
+                              << checkBox;
+    QTest::newRow("Check3_8") << "9. Христо Ботев, III - хайдутин, поборник, революционер"
+                              << checkBox;
     QTest::newRow("Option1_7") << "8. Стефан Стамболов" << int(QAccessible::RadioButton);
     QTest::newRow("Command1_0") << "Провери" << int(QAccessible::Button);
     QTest::newRow("Command1_1") << "Чисти" << int(QAccessible::Button);
     QTest::newRow("Frame1") << "Историческа личност" << int(QAccessible::Grouping);
-    QTest::newRow("Frame3") << "II - просветител, будител, писател, поет" << int(QAccessible::Grouping);
-    QTest::newRow("Label2_2") << "III - хайдутин, поборник, революционер" << int(QAccessible::StaticText);
+    QTest::newRow("Frame3") << "II - просветител, будител, писател, поет"
+                            << int(QAccessible::Grouping);
+    QTest::newRow("Label2_2") << "III - хайдутин, поборник, революционер"
+                              << int(QAccessible::StaticText);
     QTest::newRow("Text1_0") << "Условие, биография и отчет" << int(QAccessible::EditableText);
 }
 

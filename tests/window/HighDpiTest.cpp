@@ -21,7 +21,10 @@ private slots:
 
 namespace {
 
-double scaleFactor() { return qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble(); }
+double scaleFactor()
+{
+    return qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble();
+}
 
 // The logical width the style gives a caption inside its element.
 int roomForCaption(const QWidget* widget, const QString& text)
@@ -42,7 +45,8 @@ int roomForCaption(const QWidget* widget, const QString& text)
         box.text = text;
         box.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
         return frame->width() -
-               style->subControlRect(QStyle::CC_GroupBox, &box, QStyle::SC_GroupBoxLabel, frame).left();
+               style->subControlRect(QStyle::CC_GroupBox, &box, QStyle::SC_GroupBoxLabel, frame)
+                   .left();
     }
     return widget->width(); // a label
 }

@@ -24,7 +24,10 @@ QString focusName()
     return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
 }
 
-void press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+void press(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key);
+}
 
 } // namespace
 
@@ -44,13 +47,15 @@ void KeyboardTest::typicalUseWithKeysAlone()
     press(Qt::Key_Space);
     QCOMPARE(probe.grid().selectedPerson(), 2);
     // Once a person is chosen, an arrow key moves and chooses, as a click does.
-    for (const auto& [key, row] : {std::pair{Qt::Key_Down, 3}, {Qt::Key_Down, 4}, {Qt::Key_Up, 3}}) {
+    for (const auto& [key, row] :
+         {std::pair{Qt::Key_Down, 3}, {Qt::Key_Down, 4}, {Qt::Key_Up, 3}}) {
         press(key);
         QCOMPARE(focusName(), QStringLiteral("Option1_%1").arg(row));
         QCOMPARE(probe.grid().selectedPerson(), row);
         QVERIFY(probe.option(row)->isChecked());
     }
-    QCOMPARE(probe.textArea()->toPlainText(), test::WindowProbe::shown(builtInContent().biography(3)));
+    QCOMPARE(probe.textArea()->toPlainText(),
+             test::WindowProbe::shown(builtInContent().biography(3)));
 
     // Tab leaves the group and skips the locked boxes.
     press(Qt::Key_Tab);

@@ -52,7 +52,8 @@ void WindowLayoutTest::element_data()
 
     const auto row = [](const QString& name, const char* className, QRect geometry,
                         const QString& text, std::optional<QColor> background, QPoint point) {
-        QTest::newRow(qPrintable(name)) << QString(className) << geometry << text << background << point;
+        QTest::newRow(qPrintable(name))
+            << QString(className) << geometry << text << background << point;
     };
     const QColor titleColour(255, 192, 128);
     row("Label1_0", "QLabel", {64, 0, 313, 25}, "Kalvetra", titleColour, {300, 22});
@@ -62,13 +63,14 @@ void WindowLayoutTest::element_data()
     for (int n = 0; n < 3; ++n)
         row(QString("Label2_%1").arg(n), "QLabel", {64, 20 + 20 * n, 313, 20}, headings[n],
             titleColour, {311, 18});
-    row("Frame1", "QGroupBox", {8, 88, 193, 209}, "Историческа личност", QColor(192, 192, 255), {96, 204});
+    row("Frame1", "QGroupBox", {8, 88, 193, 209}, "Историческа личност", QColor(192, 192, 255),
+        {96, 204});
     row("Frame2", "QGroupBox", {216, 88, 47, 209}, "   I", QColor(192, 255, 192), {23, 204});
     row("Frame3", "QGroupBox", {272, 88, 47, 209}, "   II", QColor(192, 255, 255), {23, 204});
     row("Frame4", "QGroupBox", {328, 88, 47, 209}, "  III", QColor(255, 192, 255), {23, 204});
-    const QString names[] = {"Ангел Кънчев",     "Бачо Киро",         "Васил Друмев",
-                             "Гаврил Кръстевич", "Данаил Николаев",   "Любен Каравелов",
-                             "Никола Обретенов", "Стефан Стамболов",  "Христо Ботев"};
+    const QString names[] = {"Ангел Кънчев",     "Бачо Киро",        "Васил Друмев",
+                             "Гаврил Кръстевич", "Данаил Николаев",  "Любен Каравелов",
+                             "Никола Обретенов", "Стефан Стамболов", "Христо Ботев"};
     for (int n = 0; n < 9; ++n) {
         const int top = 20 + 20 * n;
         row(QString("Option1_%1").arg(n), "QRadioButton", {8, top, 177, 20},
@@ -127,7 +129,8 @@ void WindowLayoutTest::tabOrderFollowsTheTabColumn()
     for (const char* family : {"Option1", "Check1", "Check2", "Check3"})
         for (int n = 0; n < 9; ++n)
             expected << QString("%1_%2").arg(family).arg(n);
-    expected << "Command1_0" << "Command1_1";
+    expected << "Command1_0"
+             << "Command1_1";
 
     QStringList chain;
     QWidget* widget = probe.textArea();

@@ -51,7 +51,8 @@ public:
             if (option(r)->isChecked() != selected)
                 return QStringLiteral("option %1").arg(r);
             for (int c = 0; c < kColumnCount; ++c) {
-                const Qt::CheckState expected[] = {Qt::Unchecked, Qt::Checked, Qt::PartiallyChecked};
+                const Qt::CheckState expected[] = {Qt::Unchecked, Qt::Checked,
+                                                   Qt::PartiallyChecked};
                 if (tickBox(r, c)->checkState() != expected[static_cast<int>(grid().cell(r, c))])
                     return QStringLiteral("state of cell %1,%2").arg(r).arg(c);
                 if (tickBox(r, c)->isEnabled() != grid().isEnabled(r, c))
@@ -72,8 +73,7 @@ private:
         return QPoint(qMin(8, button->width() / 2), button->height() / 2);
     }
 
-    template <typename Widget>
-    Widget* find(const QString& family, int index) const
+    template <typename Widget> Widget* find(const QString& family, int index) const
     {
         return window->findChild<Widget*>(family + QLatin1Char('_') + QString::number(index));
     }

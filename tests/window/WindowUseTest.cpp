@@ -50,7 +50,8 @@ void WindowUseTest::typicalUse()
     probe.click(probe.option(3));
     QCOMPARE(selected.count(), 1);
     QVERIFY(probe.option(3)->isChecked());
-    QCOMPARE(probe.textArea()->toPlainText(), test::WindowProbe::shown(builtInContent().biography(3)));
+    QCOMPARE(probe.textArea()->toPlainText(),
+             test::WindowProbe::shown(builtInContent().biography(3)));
     for (int r = 0; r < kRowCount; ++r)
         QCOMPARE(probe.tickBox(r, 1)->isEnabled(), r == 3);
 
@@ -150,7 +151,8 @@ void WindowUseTest::clickingTheChosenPersonAgainShowsTheBiographyAgain()
     QVERIFY(probe.textArea()->toPlainText().startsWith("1) "));
     probe.click(probe.option(6));
     QVERIFY(probe.option(6)->isChecked());
-    QCOMPARE(probe.textArea()->toPlainText(), test::WindowProbe::shown(builtInContent().biography(6)));
+    QCOMPARE(probe.textArea()->toPlainText(),
+             test::WindowProbe::shown(builtInContent().biography(6)));
     QCOMPARE(probe.mismatch(), QString());
 }
 
