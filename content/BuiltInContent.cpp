@@ -83,6 +83,9 @@ constexpr QuizContent kContent(kTitle, kCaptions, kLists, kCategories, kExercise
 
 } // namespace
 
-const QuizContent& builtInContent() { return kContent; }
+const QuizContent& builtInContent()
+{
+    return kContent;
+}
 
 } // namespace kalvetra
