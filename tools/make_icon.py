@@ -15,6 +15,7 @@ Outputs (same bytes on every run):
 
     data/icons/kalvetra-32.png   32x32, indexed colour (palette + tRNS)
     data/icons/kalvetra-48.png   48x48, RGBA
+    data/icons/kalvetra-64.png   64x64, RGBA (the window icon on a screen scaled by 2)
     data/icons/kalvetra-256.png  256x256, RGBA
     data/icons/kalvetra.svg      scalable version of the same picture
 
@@ -292,6 +293,7 @@ def main():
     write("kalvetra-32.png", data32)
     print("  palette entries:", ncolours)
     write("kalvetra-48.png", png_rgba(render(48, 6)))
+    write("kalvetra-64.png", png_rgba(render(64, 6)))
     write("kalvetra-256.png", png_rgba(render(256, 4)))
     write("kalvetra.svg", svg().encode("utf-8"))
     return 0

@@ -1,8 +1,10 @@
 #include "KalvetraApplication.h"
 
 #include "KalvetraStyle.h"
+#include "KalvetraWindow.h"
 
 #include <QIcon>
+#include <QImageReader>
 
 namespace kalvetra {
 
@@ -15,9 +17,16 @@ KalvetraApplication::KalvetraApplication(int& argc, char** argv) : QApplication(
     // A steady caret: the text area keeps the focus at start, and a blinking caret would wake
     // the program twice a second while nobody touches it.
     setCursorFlashTime(0);
+    // The form's font for everything, so that no second font family is ever loaded.
+    setFont(KalvetraWindow::formFont());
+    // The window icon at 1, 1.5 and 2 times 32 pixels; read as PNG outright, which spares
+    // the look-up of every image-format plugin.
     QIcon icon;
-    for (const char* size : {"32", "48", "256"})
-        icon.addFile(QStringLiteral(":/icons/kalvetra-%1.png").arg(QLatin1String(size)));
+    for (const int size : {32, 48, 64}) {
+        QImageReader reader(QStringLiteral(":/icons/kalvetra-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     setWindowIcon(icon);
 }
 

@@ -1,7 +1,6 @@
 #include "KalvetraStyle.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <qdrawutil.h>
@@ -10,27 +9,40 @@ namespace kalvetra {
 
 namespace {
 
-// The greyed tick box: a mid-grey box holding a dark grey tick.
-const QColor kGreyedFill(160, 160, 160);
-const QColor kGreyedMark(64, 64, 64);
-const QColor kGreyedBorder(96, 96, 96);
+// A tick box's indicator, flat: a white box with a dark tick when ticked; greyed, a mid-grey
+// box with a dark grey tick. A locked box keeps its state and shows it paler.
+const QColor kBoxFill(255, 255, 255), kLockedBoxFill(236, 236, 236), kPressedBoxFill(216, 216, 216);
+const QColor kBoxBorder(96, 96, 96), kLockedBoxBorder(150, 150, 150);
+const QColor kTick(24, 24, 24), kLockedTick(128, 128, 128);
+const QColor kGreyedFill(160, 160, 160), kGreyedTick(64, 64, 64);
 
-void drawGreyedIndicator(const QStyleOption& option, QPainter& painter)
+void drawTickBoxIndicator(const QStyleOption& option, QPainter& painter)
 {
+    const bool enabled = option.state & QStyle::State_Enabled;
+    const bool greyed = option.state & QStyle::State_NoChange;
+    const bool ticked = option.state & QStyle::State_On;
+    const bool pressed = option.state & QStyle::State_Sunken;
+    const QColor fill = greyed     ? kGreyedFill
+                        : !enabled ? kLockedBoxFill
+                        : pressed  ? kPressedBoxFill
+                                   : kBoxFill;
     const QRectF box = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kGreyedBorder, 1));
-    painter.setBrush(kGreyedFill);
+    painter.setPen(QPen(enabled ? kBoxBorder : kLockedBoxBorder, 1));
+    painter.setBrush(fill);
     painter.drawRect(box);
-    QPainterPath tick;
-    tick.moveTo(box.left() + box.width() * 0.22, box.top() + box.height() * 0.52);
-    tick.lineTo(box.left() + box.width() * 0.42, box.top() + box.height() * 0.74);
-    tick.lineTo(box.left() + box.width() * 0.80, box.top() + box.height() * 0.26);
-    painter.setPen(QPen(kGreyedMark, qMax(1.5, box.width() / 6.0), Qt::SolidLine, Qt::RoundCap,
-                        Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(tick);
+    if (greyed || ticked) {
+        const QPointF tick[] = {
+            {box.left() + box.width() * 0.22, box.top() + box.height() * 0.52},
+            {box.left() + box.width() * 0.42, box.top() + box.height() * 0.74},
+            {box.left() + box.width() * 0.80, box.top() + box.height() * 0.26},
+        };
+        const QColor colour = greyed ? kGreyedTick : enabled ? kTick : kLockedTick;
+        painter.setPen(
+            QPen(colour, qMax(1.5, box.width() / 6.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolyline(tick, 3);
+    }
     painter.restore();
 }
 
@@ -65,8 +77,8 @@ void KalvetraStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
         qDrawShadeRect(painter, option->rect.adjusted(0, 0, -1, -1), option->palette, true, 1, 0);
         return;
     }
-    if (element == PE_IndicatorCheckBox && (option->state & State_NoChange)) {
-        drawGreyedIndicator(*option, *painter);
+    if (element == PE_IndicatorCheckBox) {
+        drawTickBoxIndicator(*option, *painter);
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);

@@ -114,12 +114,17 @@ KalvetraWindow::KalvetraWindow(QWidget* parent) : QWidget(parent), m_grid(builtI
 {
     setObjectName(QStringLiteral("Kalvetra"));
     setWindowTitle(toQString(kSiteAddress) + QLatin1Char(' ') + toQString(kWindowName));
-    setFont(QFont(QString::fromLatin1(kFontFamily), kFontPointSize));
+    setFont(formFont());
     setFixedSize(twipsToPixels(kFormWidthTwips), twipsToPixels(kFormHeightTwips));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     buildElements();
     m_grid.setObserver(this);
+}
+
+QFont KalvetraWindow::formFont()
+{
+    return QFont(QString::fromLatin1(kFontFamily), kFontPointSize);
 }
 
 KalvetraWindow::~KalvetraWindow()
@@ -217,11 +222,13 @@ void KalvetraWindow::paintEvent(QPaintEvent*)
 void KalvetraWindow::onOptionClicked(int row)
 {
     m_grid.SelectPerson(row);
+    showText();
 }
 
 void KalvetraWindow::onCellClicked(int row, int column)
 {
     m_grid.clickCell(row, column);
+    showText();
 }
 
 void KalvetraWindow::onCommandClicked(int index)
@@ -230,6 +237,15 @@ void KalvetraWindow::onCommandClicked(int index)
         m_grid.CheckAnswers();
     else if (index == 1)
         m_grid.ClearAnswers();
+    showText();
+}
+
+void KalvetraWindow::showText()
+{
+    if (!m_textStale)
+        return;
+    m_textStale = false;
+    m_text->setPlainText(displayText(m_grid.text()));
 }
 
 void KalvetraWindow::cellChanged(int row, int column, CellState state)
@@ -258,9 +274,9 @@ void KalvetraWindow::selectionChanged(std::optional<int> row)
     }
 }
 
-void KalvetraWindow::textChanged(std::string_view text)
+void KalvetraWindow::textChanged(std::string_view)
 {
-    m_text->setPlainText(displayText(text));
+    m_textStale = true;
 }
 
 } // namespace kalvetra

@@ -3,6 +3,7 @@
 #include "AnswerGrid.h"
 #include "GridObserver.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <array>
@@ -24,6 +25,9 @@ public:
     // The address part of the window title.
     static constexpr std::string_view kSiteAddress = "kalvetra.example";
 
+    // The font of the form and of every element: Times New Roman, 12 points, normal.
+    static QFont formFont();
+
     explicit KalvetraWindow(QWidget* parent = nullptr);
     ~KalvetraWindow() override;
 
@@ -39,6 +43,8 @@ private:
     void onOptionClicked(int row);
     void onCellClicked(int row, int column);
     void onCommandClicked(int index);
+    // Shows the grid's text in the text area if it changed since it was last shown.
+    void showText();
 
     void cellChanged(int row, int column, CellState state) override;
     void enabledChanged(int row, int column, bool enabled) override;
@@ -49,6 +55,10 @@ private:
     std::array<QRadioButton*, kRowCount> m_options{};
     std::array<std::array<TickBox*, kRowCount>, kColumnCount> m_tickBoxes{};
     QPlainTextEdit* m_text = nullptr;
+    // The grid's text changed and the text area does not show it yet. The text area is filled
+    // once at the end of each handler, not at every step of an operation (checking writes the
+    // text ten times), so what the user sees is the same at the next paint.
+    bool m_textStale = false;
 };
 
 } // namespace kalvetra

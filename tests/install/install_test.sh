@@ -20,6 +20,7 @@ expected=(
     share/metainfo/$id.metainfo.xml
     share/icons/hicolor/32x32/apps/$id.png
     share/icons/hicolor/48x48/apps/$id.png
+    share/icons/hicolor/64x64/apps/$id.png
     share/icons/hicolor/256x256/apps/$id.png
     share/icons/hicolor/scalable/apps/$id.svg
 )
@@ -47,7 +48,7 @@ out=$(appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" 2
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
     "$prefix/share/metainfo/$id.metainfo.xml" || fail "the metainfo does not launch $id.desktop"
 
-for size in 32 48 256; do
+for size in 32 48 64 256; do
     got=$(identify -format '%wx%h' "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png")
     [ "$got" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $got"
 done
