@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# Runs Kalvetra's benchmarks from a build folder configured with -DKALVETRA_BENCH=ON and prints
+# each figure with its goal, then a summary table.
+#
+#   bench/run.sh BUILD_DIR
+#
+#   1. start-up: the program and the floor program (one painted QWidget), started in turn on
+#      a private Xvfb and watched from outside by startup_probe: time from fork to the first
+#      complete frame, and peak resident memory;
+#   2. a click in the widgets (ClickBench, offscreen): handler and repaint of what changed;
+#   3. the quiz operations alone (CoreBench);
+#   4. idle: CPU time and context switches of the shown, untouched program.
+#
+# Environment: KALVETRA_BENCH_PAIRS (default 15) start-up pairs after KALVETRA_BENCH_WARMUP
+# (default 2) warm-up pairs; KALVETRA_BENCH_IDLE_MS (default 5000) the idle interval.
+set -euo pipefail
+
+if [ $# -ne 1 ]; then
+    echo "usage: bench/run.sh BUILD_DIR" >&2
+    exit 2
+fi
+build=$(cd "$1" && pwd)
+program=$build/window/kalvetra
+floor=$build/bench/kalvetra_floor
+probe=$build/bench/startup_probe
+click_bench=$build/bench/ClickBench
+core_bench=$build/bench/CoreBench
+for binary in "$program" "$floor" "$probe" "$click_bench" "$core_bench"; do
+    [ -x "$binary" ] || { echo "run.sh: $binary is missing; build with -DKALVETRA_BENCH=ON" >&2; exit 1; }
+done
+
+pairs=${KALVETRA_BENCH_PAIRS:-15}
+warmup=${KALVETRA_BENCH_WARMUP:-2}
+idle_ms=${KALVETRA_BENCH_IDLE_MS:-5000}
+
+work=$(mktemp -d /tmp/kalvetra-bench.XXXXXX)
+xvfb_pid=
+cleanup() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Qt's run-time folder, private to this run, so that both programs find the same.
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY
+# A session bus address that fails at once. Without any, Qt's D-Bus client forks and searches
+# PATH for dbus-launch on every start, adding a varying delay to both programs that a desktop
+# session (which has a bus) never sees. KALVETRA_BENCH_DBUS overrides it.
+export DBUS_SESSION_BUS_ADDRESS=${KALVETRA_BENCH_DBUS:-unix:path=$work/no-session-bus}
+
+# --- the machine ----------------------------------------------------------------------------
+cpu_model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
+cores=$(nproc)
+echo "Machine: ${cpu_model:-unknown CPU}, $cores cores, $(uname -sr)"
+echo "Qt: $(dpkg-query -W -f='${Version}' libqt6widgets6 2>/dev/null || echo unknown) (libqt6widgets6)"
+echo
+
+# --- helpers --------------------------------------------------------------------------------
+# The value of KEY in a line of key=value pairs.
+field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p" <<<"$2"; }
+# The median of the numbers on standard input.
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# calc EXPRESSION: awk arithmetic, printed with up to 3 decimals.
+calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
+# meets VALUE OP LIMIT: "met" or "NOT met".
+meets() { awk -v v="$1" -v l="$3" "BEGIN { print ((v $2 l) ? \"met\" : \"NOT met\") }"; }
+
+# --- a private X server -----------------------------------------------------------------------
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+done
+[ -s "$work/display" ] || { echo "run.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$(tr -d '[:space:]' <"$work/display")
+export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1
+
+# probe_one NAME BINARY [probe options]: one start under startup_probe; the result line.
+probe_one() {
+    local name=$1 binary=$2 line
+    shift 2
+    if ! line=$("$probe" "$@" -- "$binary" 2>>"$work/$name.stderr"); then
+        echo "run.sh: startup_probe failed for $name: $line" >&2
+        cat "$work/$name.stderr" >&2
+        exit 1
+    fi
+    echo "$line"
+}
+
+# --- 1. start-up ------------------------------------------------------------------------------
+echo "== 1. Start-up under Xvfb (fork to first complete frame; $warmup warm-up pairs, $pairs pairs) =="
+for _ in $(seq "$warmup"); do
+    probe_one kalvetra "$program" >/dev/null
+    probe_one floor "$floor" >/dev/null
+done
+printf '%4s %12s %12s %8s %12s %12s %8s %12s %12s %9s\n' pair kalvetra_ms floor_ms ratio kalvetra_kB floor_kB ratio \
+    kalv_cpu_ms floor_cpu_ms coverage
+: >"$work/startup"
+for pair in $(seq "$pairs"); do
+    # Alternate which program goes first, so that neither always runs on a just-warmed cache.
+    if [ $((pair % 2)) -eq 1 ]; then
+        k=$(probe_one kalvetra "$program"); f=$(probe_one floor "$floor")
+    else
+        f=$(probe_one floor "$floor"); k=$(probe_one kalvetra "$program")
+    fi
+    kt=$(field startup_ms "$k"); ft=$(field startup_ms "$f")
+    km=$(field hwm_kb "$k"); fm=$(field hwm_kb "$f")
+    tr=$(calc "$kt / $ft"); mr=$(calc "$km / $fm")
+    kc=$(field cpu_ms "$k"); fc=$(field cpu_ms "$f")
+    printf '%4d %12s %12s %8s %12s %12s %8s %12s %12s %4s/%-4s\n' "$pair" "$kt" "$ft" "$tr" "$km" "$fm" "$mr" \
+        "$kc" "$fc" "$(field coverage "$k")" "$(field coverage "$f")"
+    echo "$kt $ft $tr $km $fm $mr $kc $fc" >>"$work/startup"
+done
+column_median() { awk -v c="$1" '{ print $c }' "$work/startup" | median; }
+startup_kalvetra=$(column_median 1)
+startup_floor=$(column_median 2)
+startup_ratio=$(column_median 3)
+memory_kalvetra=$(column_median 4)
+memory_floor=$(column_median 5)
+memory_ratio=$(column_median 6)
+cpu_kalvetra=$(column_median 7)
+cpu_floor=$(column_median 8)
+echo "median start-up: kalvetra $startup_kalvetra ms, floor $startup_floor ms; median ratio $startup_ratio (goal <= 1.10)"
+echo "median peak RSS: kalvetra $memory_kalvetra kB, floor $memory_floor kB; median ratio $memory_ratio (goal <= 1.05)"
+echo "median CPU time up to the settled frame (all threads): kalvetra $cpu_kalvetra ms, floor $cpu_floor ms"
+echo "(the last start of each, for reference:)"
+echo "  kalvetra: $k"
+echo "  floor:    $f"
+echo
+
+# --- 4. idle (measured here, while the X server is up) ----------------------------------------
+echo "== 4. Idle: the shown window left alone for $idle_ms ms after its first frame =="
+idle=$(probe_one kalvetra "$program" --idle "$idle_ms")
+echo "  kalvetra: $idle"
+idle_cpu=$(field idle_cpu_ms "$idle")
+idle_wakeups=$(( $(field idle_voluntary "$idle") + $(field idle_involuntary "$idle") ))
+idle_damage=$(field idle_damage "$idle")
+echo "idle CPU $idle_cpu ms, $idle_wakeups context switches (all threads), $idle_damage repaints on screen (goal: ~0 ms, 0, 0)"
+echo
+
+# --- 2. a click in the widgets ----------------------------------------------------------------
+echo "== 2. One click in the widgets (ClickBench, offscreen): handler + repaint of what changed =="
+# Debian's libbenchmark says it was "built as DEBUG": that is the library's own code, not the
+# code it times, so the line is left out.
+QT_QPA_PLATFORM=offscreen "$click_bench" --benchmark_min_time=0.3 --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true --benchmark_out="$work/click.csv" \
+    --benchmark_out_format=csv 2>&1 | grep -v -e 'XDG_RUNTIME_DIR' -e 'built as DEBUG'
+echo
+echo "== 3. The quiz operations alone (CoreBench, no observer) =="
+"$core_bench" --benchmark_min_time=0.3 --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$work/core.csv" --benchmark_out_format=csv 2>&1 | grep -v 'built as DEBUG'
+echo
+
+# The median over the repetitions of a benchmark's real time (in its unit) from a CSV report,
+# or with a third argument the value of that counter column (in seconds for per_op).
+csv_value() {
+    awk -F, -v name="\"$2_median\"" -v counter="${3:-}" '
+        $1 == "name" { for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); column[$i] = i }; next }
+        $1 == name && ("real_time" in column) {
+            print (counter == "" ? $column["real_time"] : $column[counter]) }' "$1"
+}
+click_us() { awk -v v="$(csv_value "$work/click.csv" "Click_$1/$2/manual_time")" 'BEGIN { printf "%.0f", v }'; }
+core_ns() { awk -v s="$(csv_value "$work/core.csv" "BM_Core_$1" per_op)" 'BEGIN { printf "%.0f", s * 1e9 }'; }
+
+# --- summary ------------------------------------------------------------------------------------
+echo "== Summary ($cpu_model, $cores cores) =="
+row() { printf '%-44s %-22s %-14s %s\n' "$@"; }
+row figure measured goal result
+row "start-up, kalvetra/floor (median of pairs)" "${startup_ratio}x" "<= 1.10x" "$(meets "$startup_ratio" '<=' 1.10)"
+row "  start-up kalvetra / floor (medians)" "$startup_kalvetra / $startup_floor ms" "" ""
+row "peak RSS, kalvetra/floor (median of pairs)" "${memory_ratio}x" "<= 1.05x" "$(meets "$memory_ratio" '<=' 1.05)"
+row "  peak RSS kalvetra / floor (medians)" "$memory_kalvetra / $memory_floor kB" "" ""
+row "  CPU to first frame kalvetra / floor" "$cpu_kalvetra / $cpu_floor ms" "" ""
+for operation in SelectPerson CheckAnswers ClearAnswers; do
+    mouse=$(click_us "$operation" mouse)
+    row "click $operation, mouse press+release" "$mouse us" "< 1000 us" "$(meets "$mouse" '<' 1000)"
+    click=$(click_us "$operation" click)
+    row "click $operation, QAbstractButton::click" "$click us" "< 1000 us" "$(meets "$click" '<' 1000)"
+done
+for operation in SelectPerson CheckAnswers ClearAnswers; do
+    core=$(core_ns "$operation")
+    share=$(calc "100 * $core / ($(click_us "$operation" click) * 1000)")
+    row "core $operation (no observer)" "$core ns" "(reference)" "${share}% of the click() figure"
+done
+row "idle CPU over $idle_ms ms" "$idle_cpu ms" "~0 ms (< 1)" "$(meets "$idle_cpu" '<' 1)"
+row "idle context switches / repaints" "$idle_wakeups / $idle_damage" "0 / 0" \
+    "$(meets "$((idle_wakeups + idle_damage))" '==' 0)"
