@@ -69,6 +69,27 @@ void KalvetraStyle::drawControl(ControlElement element, const QStyleOption* opti
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
+const QPixmap& KalvetraStyle::tickBoxIndicator(const QStyleOption& option,
+                                               const QPainter& painter) const
+{
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const State drawn = option.state & (State_Enabled | State_NoChange | State_On | State_Sunken);
+    const IndicatorKey key{static_cast<unsigned>(drawn), option.rect.width(), option.rect.height(),
+                           ratio};
+    auto found = m_indicators.find(key);
+    if (found == m_indicators.end()) {
+        QPixmap pixmap((QSizeF(option.rect.size()) * ratio).toSize());
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QStyleOption atOrigin(option);
+        atOrigin.rect.moveTo(0, 0);
+        QPainter pixmapPainter(&pixmap);
+        drawTickBoxIndicator(atOrigin, pixmapPainter);
+        found = m_indicators.emplace(key, std::move(pixmap)).first;
+    }
+    return found->second;
+}
+
 void KalvetraStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                   QPainter* painter, const QWidget* widget) const
 {
@@ -78,7 +99,7 @@ void KalvetraStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
         return;
     }
     if (element == PE_IndicatorCheckBox) {
-        drawTickBoxIndicator(*option, *painter);
+        painter->drawPixmap(option->rect.topLeft(), tickBoxIndicator(*option, *painter));
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QPixmap>
 #include <QProxyStyle>
+
+#include <map>
+#include <tuple>
 
 namespace kalvetra {
 
@@ -17,6 +21,23 @@ public:
                      const QWidget* widget = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
+
+private:
+    // Tick-box indicators are drawn once per look, size and pixel ratio and then copied: a
+    // click repaints up to 27 of them.
+    struct IndicatorKey {
+        unsigned state;
+        int width, height;
+        qreal pixelRatio;
+        bool operator<(const IndicatorKey& other) const
+        {
+            return std::tie(state, width, height, pixelRatio) <
+                   std::tie(other.state, other.width, other.height, other.pixelRatio);
+        }
+    };
+    const QPixmap& tickBoxIndicator(const QStyleOption& option, const QPainter& painter) const;
+
+    mutable std::map<IndicatorKey, QPixmap> m_indicators;
 };
 
 } // namespace kalvetra
