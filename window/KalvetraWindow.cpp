@@ -70,7 +70,7 @@ QString elementText(const ElementGroup& group, int index, const AnswerGrid& grid
     case TextSource::RowNumber:
         return QString::number(index + 1);
     case TextSource::GridText:
-        return displayText(grid.text());
+        return {}; // filled by KalvetraWindow::showText()
     }
     return {};
 }
@@ -202,7 +202,7 @@ QWidget* KalvetraWindow::createElement(const ElementGroup& group, int index, QWi
         return button;
     }
     case ElementKind::TextArea: {
-        m_text = new QPlainTextEdit(text, container);
+        m_text = new QPlainTextEdit(container);
         m_text->setReadOnly(true);
         m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         m_text->setTabChangesFocus(true);
@@ -212,6 +212,12 @@ QWidget* KalvetraWindow::createElement(const ElementGroup& group, int index, QWi
     }
     }
     Q_UNREACHABLE();
+}
+
+void KalvetraWindow::showEvent(QShowEvent*)
+{
+    // The first show fills the text area, now that it has its final width: laid out once.
+    showText();
 }
 
 void KalvetraWindow::paintEvent(QPaintEvent*)

@@ -34,6 +34,7 @@ public:
     const AnswerGrid& grid() const { return m_grid; }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -56,9 +57,10 @@ private:
     std::array<std::array<TickBox*, kRowCount>, kColumnCount> m_tickBoxes{};
     QPlainTextEdit* m_text = nullptr;
     // The grid's text changed and the text area does not show it yet. The text area is filled
-    // once at the end of each handler, not at every step of an operation (checking writes the
-    // text ten times), so what the user sees is the same at the next paint.
-    bool m_textStale = false;
+    // when the window is first shown and then once at the end of each handler, not at every
+    // step of an operation (checking writes the text ten times): what the user sees at the
+    // next paint is the same.
+    bool m_textStale = true;
 };
 
 } // namespace kalvetra
