@@ -10,8 +10,9 @@ namespace kalvetra {
 
 // The program's look: Qt's Fusion style, except that push buttons show a flat face in their
 // palette's button colour with a classic raised edge (and a dotted focus line), group frames
-// are an etched line that leaves their inside in its own colour, and a greyed (partially checked)
-// tick box is drawn as a grey box with a grey tick, unmistakable from a clear or ticked one.
+// are an etched line that leaves their inside in its own colour, and tick boxes are flat: a
+// greyed (partially checked) box is a grey box with a grey tick, unmistakable from a clear or
+// ticked one.
 class KalvetraStyle : public QProxyStyle {
     Q_OBJECT
 public:
