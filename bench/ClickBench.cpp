@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One click's work in the widgets, end to end: the program's application object and its shown
 // window (offscreen platform), a click on a button, the handler and the grid operation it
 // calls, every widget the grid changes, and the repaint of exactly what changed.
@@ -22,8 +23,8 @@
 // click; "late_paints" counts paint events that still happened in a full processEvents()
 // after the timed region (zero when the timed region caught the whole repaint).
 
-#include "KalvetraApplication.h"
-#include "KalvetraWindow.h"
+#include "window/KalvetraApplication.h"
+#include "window/KalvetraWindow.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -65,12 +66,18 @@ QAbstractButton* element(const QString& family, int index)
     return button;
 }
 
-QAbstractButton* option(int row) { return element(QStringLiteral("Option1"), row); }
+QAbstractButton* option(int row)
+{
+    return element(QStringLiteral("Option1"), row);
+}
 QAbstractButton* tickBox(int row, int column)
 {
     return element(QStringLiteral("Check") + QString::number(column + 1), row);
 }
-QAbstractButton* command(int index) { return element(QStringLiteral("Command1"), index); }
+QAbstractButton* command(int index)
+{
+    return element(QStringLiteral("Command1"), index);
+}
 
 void press(QAbstractButton* button, Press how)
 {
@@ -143,7 +150,8 @@ void clickSelectPerson(benchmark::State& state, Press how)
     command(1)->click();
     drain();
     // Another person each time, through all nine biographies.
-    runClicks(state, how, [](int) {}, [](int i) { return option(i % kRowCount); });
+    runClicks(
+        state, how, [](int) {}, [](int i) { return option(i % kRowCount); });
     const std::optional<int> selected = g_window->grid().selectedPerson();
     if (!selected || !option(*selected)->isChecked() || !g_window->grid().isEnabled(*selected, 0))
         state.SkipWithError("the person was not selected");
@@ -151,7 +159,8 @@ void clickSelectPerson(benchmark::State& state, Press how)
 
 void clickCheckAnswers(benchmark::State& state, Press how)
 {
-    runClicks(state, how, [](int) { prepareAllWrong(); }, [](int) { return command(0); });
+    runClicks(
+        state, how, [](int) { prepareAllWrong(); }, [](int) { return command(0); });
     for (int r = 0; r < kRowCount; ++r)
         for (int c = 0; c < kColumnCount; ++c)
             if (g_window->grid().cell(r, c) != CellState::Greyed ||
@@ -183,7 +192,8 @@ void registerBenchmarks()
         {"Click_ClearAnswers", clickClearAnswers},
     };
     for (const auto& [name, function] : operations)
-        for (const auto& [suffix, how] : {std::pair{"/mouse", Press::Mouse}, std::pair{"/click", Press::Click}})
+        for (const auto& [suffix, how] :
+             {std::pair{"/mouse", Press::Mouse}, std::pair{"/click", Press::Click}})
             benchmark::RegisterBenchmark((std::string(name) + suffix).c_str(), function, how)
                 ->UseManualTime()
                 ->Unit(benchmark::kMicrosecond);

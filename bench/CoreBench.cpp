@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quiz operations alone, on an AnswerGrid without an observer: what a click costs before
 // any widget hears of it. Compare with ClickBench for the widgets' share.
 //
@@ -6,8 +7,8 @@
 // (tens of nanoseconds) is spread over the batch; the time reported per operation is the
 // counter "per_op".
 
-#include "AnswerGrid.h"
-#include "BuiltInContent.h"
+#include "content/BuiltInContent.h"
+#include "quiz/AnswerGrid.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,9 +41,9 @@ void makeAllWrong(AnswerGrid& grid)
 
 void setPerOp(benchmark::State& state, int opsPerIteration)
 {
-    state.counters["per_op"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * opsPerIteration,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_op"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * opsPerIteration,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_Core_SelectPerson(benchmark::State& state)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of Kalvetra's start-up: the least a Qt Widgets program can do to show what the
 // program's window shows. One QWidget of the window's size, no child widgets, and a paint
 // event that draws every text of the window (title, headings, the nine captions, the 27 row
@@ -5,8 +6,8 @@
 // same font on roughly the same colours, with a plain QApplication. The texts come from the
 // same compiled-in content and the positions from the same layout table as the window's.
 
-#include "BuiltInContent.h"
-#include "LayoutTable.h"
+#include "content/BuiltInContent.h"
+#include "window/LayoutTable.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -23,19 +24,29 @@ QString toQString(std::string_view utf8)
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-QColor toQColor(Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+QColor toQColor(Rgb rgb)
+{
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
 
 QString elementText(const ElementGroup& group, int index, const QuizContent& content)
 {
     switch (group.text) {
-    case TextSource::Fixed: return toQString(group.fixedText);
-    case TextSource::Title: return toQString(content.title());
-    case TextSource::Heading: return toQString(content.category(index).heading);
-    case TextSource::FrameCaption: return toQString(content.category(group.column).frameCaption);
-    case TextSource::PersonCaption: return toQString(content.caption(index));
-    case TextSource::RowNumber: return QString::number(index + 1);
+    case TextSource::Fixed:
+        return toQString(group.fixedText);
+    case TextSource::Title:
+        return toQString(content.title());
+    case TextSource::Heading:
+        return toQString(content.category(index).heading);
+    case TextSource::FrameCaption:
+        return toQString(content.category(group.column).frameCaption);
+    case TextSource::PersonCaption:
+        return toQString(content.caption(index));
+    case TextSource::RowNumber:
+        return QString::number(index + 1);
     case TextSource::GridText:
-        return toQString(content.exerciseStatement()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        return toQString(content.exerciseStatement())
+            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     }
     return {};
 }
@@ -76,8 +87,10 @@ protected:
                     painter.fillRect(box, toQColor(group.background));
                 switch (group.kind) {
                 case ElementKind::Label:
-                    painter.drawText(box, group.text == TextSource::Title ? Qt::AlignTop | Qt::AlignHCenter
-                                                                         : Qt::AlignTop | Qt::AlignLeft,
+                    painter.drawText(box,
+                                     group.text == TextSource::Title
+                                         ? Qt::AlignTop | Qt::AlignHCenter
+                                         : Qt::AlignTop | Qt::AlignLeft,
                                      text);
                     break;
                 case ElementKind::GroupFrame:
@@ -94,12 +107,15 @@ protected:
                     painter.setBrush(Qt::white);
                     painter.drawEllipse(QRect(box.left() + 2, box.center().y() - 6, 12, 12));
                     painter.setBrush(Qt::NoBrush);
-                    painter.drawText(box.adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+                    painter.drawText(box.adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                                     text);
                     break;
                 case ElementKind::TickBox:
-                    painter.fillRect(QRect(box.left() + 2, box.center().y() - 6, 12, 12), Qt::white);
+                    painter.fillRect(QRect(box.left() + 2, box.center().y() - 6, 12, 12),
+                                     Qt::white);
                     painter.drawRect(QRect(box.left() + 2, box.center().y() - 6, 12, 12));
-                    painter.drawText(box.adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+                    painter.drawText(box.adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                                     text);
                     break;
                 case ElementKind::PushButton:
                     painter.drawRect(box.adjusted(0, 0, -1, -1));
@@ -108,8 +124,8 @@ protected:
                 case ElementKind::TextArea:
                     painter.fillRect(box, Qt::white);
                     painter.drawRect(box.adjusted(0, 0, -1, -1));
-                    painter.drawText(box.adjusted(4, 4, -20, -4), Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap,
-                                     text);
+                    painter.drawText(box.adjusted(4, 4, -20, -4),
+                                     Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, text);
                     break;
                 }
             }

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs Kalvetra's benchmarks from a build folder configured with -DKALVETRA_BENCH=ON and prints
 # each figure with its goal, then a summary table.
 #

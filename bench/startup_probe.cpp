@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // startup_probe: starts a program on the X display of $DISPLAY and watches it from outside,
 // with nothing but Xlib, DAMAGE and XFIXES. It reports
 //   - the time from the fork of the program to the last change of its window's pixels before
@@ -54,8 +55,9 @@ double nowMs()
 
 [[noreturn]] void usage()
 {
-    std::fprintf(stderr,
-                 "usage: startup_probe [--settle MS] [--idle MS] [--timeout MS] -- PROGRAM [ARGS...]\n");
+    std::fprintf(
+        stderr,
+        "usage: startup_probe [--settle MS] [--idle MS] [--timeout MS] -- PROGRAM [ARGS...]\n");
     std::exit(2);
 }
 
@@ -200,15 +202,17 @@ public:
             after = readUsage(m_pid);
             idleDamage = m_damageEvents - frameEvents;
         }
-        const long hwmKb = m_exited ? -1 : statusField("/proc/" + std::to_string(m_pid) + "/status", "VmHWM");
+        const long hwmKb =
+            m_exited ? -1 : statusField("/proc/" + std::to_string(m_pid) + "/status", "VmHWM");
         const long maxRssKb = stopProgram();
 
-        std::printf("ok=%d startup_ms=%.1f first_damage_ms=%.1f map_ms=%.1f damage_events=%d "
-                    "coverage=%.3f width=%d height=%d cpu_ms=%.1f hwm_kb=%ld maxrss_kb=%ld x_errors=%d",
-                    framed ? 1 : 0, framed ? frameEnd - m_start : -1.0,
-                    m_firstDamage > 0 ? m_firstDamage - m_start : -1.0,
-                    m_mapped > 0 ? m_mapped - m_start : -1.0, frameEvents, coverage, m_width,
-                    m_height, atFrame.cpuMs, hwmKb, maxRssKb, g_xErrors);
+        std::printf(
+            "ok=%d startup_ms=%.1f first_damage_ms=%.1f map_ms=%.1f damage_events=%d "
+            "coverage=%.3f width=%d height=%d cpu_ms=%.1f hwm_kb=%ld maxrss_kb=%ld x_errors=%d",
+            framed ? 1 : 0, framed ? frameEnd - m_start : -1.0,
+            m_firstDamage > 0 ? m_firstDamage - m_start : -1.0,
+            m_mapped > 0 ? m_mapped - m_start : -1.0, frameEvents, coverage, m_width, m_height,
+            atFrame.cpuMs, hwmKb, maxRssKb, g_xErrors);
         if (framed && m_options.idleMs > 0)
             std::printf(" idle_ms=%d idle_cpu_ms=%.3f idle_voluntary=%ld idle_involuntary=%ld "
                         "idle_damage=%d threads=%d",

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything the quiz shows, compiled into the program. A teacher may edit the texts here:
 // keep each biography one paragraph (no line break) and the rows in Bulgarian alphabetical
 // order, and rebuild; the tests check lengths, characters and order.
 // Allowed characters: Cyrillic letters, ASCII, „ “ – —. Every text must fit Windows-1251.
 
-#include "BuiltInContent.h"
+#include "content/BuiltInContent.h"
 
 namespace kalvetra {
 

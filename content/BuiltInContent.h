@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "QuizContent.h"
+#include "quiz/QuizContent.h"
 
 namespace kalvetra {
 

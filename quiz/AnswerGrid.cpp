@@ -1,6 +1,7 @@
-#include "AnswerGrid.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "quiz/AnswerGrid.h"
 
-#include "GridObserver.h"
+#include "quiz/GridObserver.h"
 
 #include <cassert>
 #include <charconv>

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "CellState.h"
-#include "QuizContent.h"
+#include "quiz/CellState.h"
+#include "quiz/QuizContent.h"
 
 #include <array>
 #include <optional>

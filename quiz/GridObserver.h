@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "CellState.h"
+#include "quiz/CellState.h"
 
 #include <optional>
 #include <string_view>

@@ -1,4 +1,5 @@
-#include "QuizContent.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "quiz/QuizContent.h"
 
 #include <cassert>
 

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The answer grid: its starting state, choosing a person, clearing, a user's click on a cell,
 // and the notifications that let a view mirror it.
 
-#include "AnswerGrid.h"
-#include "BuiltInContent.h"
-#include "RecordingObserver.h"
+#include "quiz/AnswerGrid.h"
+#include "content/BuiltInContent.h"
+#include "tests/RecordingObserver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checking the answers: which cells turn grey and what the nine-line report says.
 
-#include "AnswerGrid.h"
-#include "BuiltInContent.h"
-#include "RecordingObserver.h"
-#include "TextUtil.h"
+#include "content/BuiltInContent.h"
+#include "quiz/AnswerGrid.h"
+#include "tests/RecordingObserver.h"
+#include "tests/TextUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compiled-in content: its shape, its key, and the limits on its texts.
 
-#include "BuiltInContent.h"
-#include "TextUtil.h"
+#include "content/BuiltInContent.h"
+#include "tests/TextUtil.h"
 
 #include <gtest/gtest.h>
 

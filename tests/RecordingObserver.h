@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "AnswerGrid.h"
-#include "GridObserver.h"
+#include "quiz/AnswerGrid.h"
+#include "quiz/GridObserver.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,5 @@
-#include "TextUtil.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/TextUtil.h"
 
 #include <algorithm>
 #include <array>

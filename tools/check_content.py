@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints the length in characters of every biography and of the exercise statement in
 content/BuiltInContent.cpp, with the characters a text may not hold. A quick aid for whoever
 edits the texts; the unit tests check the same."""

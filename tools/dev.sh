@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Set-up, build and test commands of Kalvetra. Each installs the Debian packages it needs
 # (only those missing), builds in its own folder under build/ and does its job.
 #

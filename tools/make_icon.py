@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draw the Kalvetra application icon and write it at every size we ship.
 
 The picture is a lavender page carrying the Bulgarian tricolour across its

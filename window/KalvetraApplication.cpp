@@ -1,7 +1,8 @@
-#include "KalvetraApplication.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/KalvetraApplication.h"
 
-#include "KalvetraStyle.h"
-#include "KalvetraWindow.h"
+#include "window/KalvetraStyle.h"
+#include "window/KalvetraWindow.h"
 
 #include <QIcon>
 #include <QImageReader>

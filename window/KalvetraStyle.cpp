@@ -1,4 +1,5 @@
-#include "KalvetraStyle.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/KalvetraStyle.h"
 
 #include <QPainter>
 #include <QStyleFactory>

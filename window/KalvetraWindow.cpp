@@ -1,8 +1,9 @@
-#include "KalvetraWindow.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/KalvetraWindow.h"
 
-#include "BuiltInContent.h"
-#include "LayoutTable.h"
-#include "TickBox.h"
+#include "content/BuiltInContent.h"
+#include "window/LayoutTable.h"
+#include "window/TickBox.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,4 +1,5 @@
-#include "LayoutTable.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/LayoutTable.h"
 
 #include <array>
 

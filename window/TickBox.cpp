@@ -1,4 +1,5 @@
-#include "TickBox.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/TickBox.h"
 
 namespace kalvetra {
 

@@ -1,5 +1,6 @@
-#include "KalvetraApplication.h"
-#include "KalvetraWindow.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/KalvetraApplication.h"
+#include "window/KalvetraWindow.h"
 
 int main(int argc, char** argv)
 {

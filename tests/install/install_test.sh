@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the program into a temporary prefix and checks what a desktop expects to find
 # there: every file in its place, the desktop entry and the metainfo valid, the icons of
 # the sizes their folders name.

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader is told: names, roles and states of the elements through Qt's
 // accessibility interface, before and after choosing a person and checking.
 
-#include "GuiTestMain.h"
-#include "WindowProbe.h"
+#include "tests/window/GuiTestMain.h"
+#include "tests/window/WindowProbe.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "KalvetraApplication.h"
+#include "window/KalvetraApplication.h"
 
 #include <QTest>
 

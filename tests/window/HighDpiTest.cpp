@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window at the scale factor this test runs with (QT_SCALE_FACTOR, set by CTest to 1, 1.5
 // and 2): the same logical layout, every caption fitting its element, a sharp icon.
 
-#include "GuiTestMain.h"
-#include "WindowProbe.h"
+#include "tests/window/GuiTestMain.h"
+#include "tests/window/WindowProbe.h"
 
 #include <QFontInfo>
 #include <QGroupBox>

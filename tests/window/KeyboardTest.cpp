@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole exercise without a mouse: Tab order, arrow keys in the option group, Space on a
 // tick box, Space and Enter on a push button, and a focus that can always be seen.
 
-#include "BuiltInContent.h"
-#include "GuiTestMain.h"
-#include "WindowProbe.h"
+#include "content/BuiltInContent.h"
+#include "tests/window/GuiTestMain.h"
+#include "tests/window/WindowProbe.h"
 
 using namespace kalvetra;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window under a long random run: tens of thousands of clicks, rapid double clicks and
 // keys on every element, in an order drawn from a seeded generator. After every single event
 // the quiz's rules are checked against the answer grid and against a shadow of the grid that
@@ -6,8 +7,8 @@
 // A failure names the seed and the last events before it. To run one seed again:
 //   KALVETRA_SOAK_SEED=<seed> ./SoakTest
 
-#include "GuiTestMain.h"
-#include "WindowProbe.h"
+#include "tests/window/GuiTestMain.h"
+#include "tests/window/WindowProbe.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as laid out: every element's place, size, caption, colour on screen and tab
 // position, against the layout written out here in pixels at 96 dpi.
 
-#include "GuiTestMain.h"
-#include "WindowProbe.h"
+#include "tests/window/GuiTestMain.h"
+#include "tests/window/WindowProbe.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window in use: clicks on the real widgets run the quiz, and the widgets show every
 // change of the answer grid.
 
-#include "BuiltInContent.h"
-#include "GuiTestMain.h"
-#include "WindowProbe.h"
+#include "content/BuiltInContent.h"
+#include "tests/window/GuiTestMain.h"
+#include "tests/window/WindowProbe.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the real program on a private Xvfb server, clicks "Провери" with xdotool, and checks
 screenshots: the client size, background colours at element positions, and a greyed tick box.
 
