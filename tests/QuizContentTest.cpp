@@ -1,145 +1,281 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The compiled-in content: its shape, its key, and the limits on its texts.
+// The compiled-in content: the persons and key it ships, the content rules it keeps, and each
+// rule failing on a text that breaks it.
 
 #include "content/BuiltInContent.h"
+#include "content/ContentRules.h"
 #include "tests/TextUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace kalvetra {
 namespace {
 
-using test::codePoints;
-using test::splitLines;
-
-const QuizContent& content()
+std::string messagesOf(const std::vector<ContentProblem>& problems)
 {
-    return builtInContent();
+    std::string out;
+    for (const auto& problem : problems)
+        out += problem.message + "\n";
+    return out;
 }
 
-// Row key and biography length per row, as the exercise defines them.
-struct RowFacts {
-    const char* rowKey;
-    std::size_t biographyLength;
-};
-constexpr RowFacts kRowFacts[kRowCount] = {
-    {"001", 183}, {"011", 981}, {"111", 703}, {"110", 361}, {"101", 368},
-    {"011", 670}, {"111", 564}, {"111", 735}, {"011", 816},
-};
-
-class ContentRow : public testing::TestWithParam<int> {};
-
-TEST_P(ContentRow, KeyIsThreeDigitsJoinedFromTheCategoryLists)
+TEST(BuiltInContent, KeepsEveryContentRule)
 {
-    const int row = GetParam();
-    std::string joined;
-    for (int column = 0; column < kColumnCount; ++column) {
-        const std::string_view text = content().keyText(column, row);
-        EXPECT_TRUE(text == "0" || text == "1") << "column " << column << ": '" << text << "'";
-        EXPECT_EQ(text, content().listItem(column, row));
-        joined += text;
-    }
-    EXPECT_EQ(content().rowKey(row), kRowFacts[row].rowKey);
-    EXPECT_EQ(joined, kRowFacts[row].rowKey);
-    EXPECT_NE(content().rowKey(row), "000");
+    const auto problems = checkContent(builtInContent());
+    EXPECT_TRUE(problems.empty()) << messagesOf(problems);
 }
 
-TEST_P(ContentRow, BiographyIsOneParagraphOfItsLengthInAllowedCharacters)
+// The persons in their order and the key of each row, as shipped. Replacing a person changes
+// this table and the content file, nothing else.
+TEST(BuiltInContent, ShipsTheNinePersonsWithTheirKeys)
 {
-    const int row = GetParam();
-    const std::u32string text = codePoints(content().biography(row));
-    EXPECT_EQ(content().biography(row), content().listItem(kBiographyList, row));
-    EXPECT_EQ(text.size(), kRowFacts[row].biographyLength);
-    for (const char32_t c : text) {
-        const bool cyrillic = c >= U'\u0410' && c <= U'\u044F';
-        const bool ascii = c >= 0x20 && c < 0x7F && !(c >= 'a' && c <= 'z') &&
-                           !(c >= 'A' && c <= 'Z' &&
-                             std::u32string_view(U"IVXLCDM").find(c) == std::u32string_view::npos);
-        const bool typographic = std::u32string_view(U"„“–—").find(c) != std::u32string_view::npos;
-        EXPECT_TRUE(cyrillic || ascii || typographic)
-            << "row " << row + 1 << ": character U+" << std::hex << static_cast<unsigned>(c);
+    struct Shipped {
+        std::string_view caption;
+        std::string_view rowKey;
+    };
+    constexpr Shipped kShipped[kRowCount] = {
+        {"1. Ангел Кънчев", "001"},     {"2. Бачо Киро", "011"},
+        {"3. Васил Друмев", "111"},     {"4. Гаврил Кръстевич", "110"},
+        {"5. Данаил Николаев", "101"},  {"6. Любен Каравелов", "011"},
+        {"7. Никола Обретенов", "111"}, {"8. Стефан Стамболов", "111"},
+        {"9. Христо Ботев", "011"},
+    };
+    const QuizContent& content = builtInContent();
+    for (int row = 0; row < kRowCount; ++row) {
+        SCOPED_TRACE(kShipped[row].caption);
+        EXPECT_EQ(content.caption(row), kShipped[row].caption);
+        EXPECT_EQ(content.rowKey(row), kShipped[row].rowKey);
+        const PersonRow person = content.person(row);
+        EXPECT_EQ(person.caption, kShipped[row].caption);
+        EXPECT_EQ(person.biography, content.listItem(kBiographyList, row));
+        for (int column = 0; column < kColumnCount; ++column) {
+            EXPECT_EQ(person.key[column], content.listItem(column, row));
+            EXPECT_EQ(person.key[column], kShipped[row].rowKey.substr(column, 1));
+        }
     }
 }
 
-TEST_P(ContentRow, CaptionIsRowNumberFullStopBlankAndName)
+TEST(BuiltInContent, CategoryTextsKeepTheirBlanks)
 {
-    const int row = GetParam();
-    const std::string_view caption = content().caption(row);
-    const std::string prefix = std::to_string(row + 1) + ". ";
-    ASSERT_TRUE(caption.starts_with(prefix)) << caption;
-    const std::u32string name = codePoints(caption.substr(prefix.size()));
-    const auto blank = name.find(U' ');
-    ASSERT_NE(blank, std::u32string::npos) << caption;
-    EXPECT_EQ(name.find(U' ', blank + 1), std::u32string::npos) << "first and family name only";
-    for (const char32_t c : name)
-        EXPECT_TRUE(c == U' ' || (c >= U'\u0410' && c <= U'\u044F')) << caption;
-    EXPECT_EQ(content().person(row).caption, caption);
+    const QuizContent& content = builtInContent();
+    EXPECT_EQ(content.category(0).heading, "I - министър, държавник, политически деец ");
+    EXPECT_EQ(content.category(1).heading, "II - просветител, будител, писател, поет");
+    EXPECT_EQ(content.category(2).heading, "III - хайдутин, поборник, революционер");
+    EXPECT_EQ(content.category(0).frameCaption, "   I");
+    EXPECT_EQ(content.category(1).frameCaption, "   II");
+    EXPECT_EQ(content.category(2).frameCaption, "  III");
 }
 
-INSTANTIATE_TEST_SUITE_P(AllRows, ContentRow, testing::Range(0, kRowCount),
-                         [](const auto& info) { return "Row" + std::to_string(info.param + 1); });
-
-// Bulgarian alphabetical order is the order of the Cyrillic block once case is folded: the
-// letters Bulgarian does not use (Ы, Э) are the only ones that break the match.
-std::u32string foldedName(int row)
+TEST(BuiltInContent, ExerciseStatementNamesTheTitleAndTheCategories)
 {
-    std::u32string name = codePoints(content().caption(row).substr(3));
-    for (char32_t& c : name)
-        if (c >= U'\u0430' && c <= U'\u044F')
-            c -= 0x20;
-    return name;
-}
-
-TEST(Content, RowsAreInBulgarianAlphabeticalOrder)
-{
-    for (int row = 1; row < kRowCount; ++row)
-        EXPECT_LT(foldedName(row - 1), foldedName(row)) << content().caption(row);
-}
-
-TEST(Content, CategoryTextsKeepTheirBlanks)
-{
-    EXPECT_EQ(content().category(0).heading, "I - министър, държавник, политически деец ");
-    EXPECT_EQ(content().category(1).heading, "II - просветител, будител, писател, поет");
-    EXPECT_EQ(content().category(2).heading, "III - хайдутин, поборник, революционер");
-    EXPECT_EQ(content().category(0).frameCaption, "   I");
-    EXPECT_EQ(content().category(1).frameCaption, "   II");
-    EXPECT_EQ(content().category(2).frameCaption, "  III");
-}
-
-TEST(Content, ExerciseStatementHasElevenLinesAndTheCategoryLines)
-{
-    const std::string_view statement = content().exerciseStatement();
-    EXPECT_EQ(codePoints(statement).size(), 1005u);
-    ASSERT_TRUE(statement.ends_with("\r\n"));
-    const auto lines = splitLines(statement);
-    ASSERT_EQ(lines.size(), 11u);
-    for (const auto& line : lines) {
-        EXPECT_EQ(line.find('\n'), std::string::npos);
-        EXPECT_EQ(line.find('\r'), std::string::npos);
-    }
-    EXPECT_NE(lines[2].find(content().title()), std::string::npos) << "the topic is the title";
+    const auto lines = test::splitLines(builtInContent().exerciseStatement());
+    ASSERT_EQ(lines.size(), kExerciseStatementLineCount);
+    EXPECT_NE(lines[2].find(builtInContent().title()), std::string::npos)
+        << "the topic is the title";
     EXPECT_EQ(lines[5], " - министър, държавник, политически деец;");
     EXPECT_EQ(lines[6], " - просветител, будител, писател, поет;");
     EXPECT_EQ(lines[7], " - хайдутин, поборник, революционер.");
 }
 
-TEST(Content, EveryTextFitsWindows1251)
+// A copy of the content whose texts a test may break; view() is a QuizContent over them.
+struct EditableContent {
+    std::string title;
+    std::array<std::string, kRowCount> captions;
+    std::array<std::array<std::string, kRowCount>, kContentListCount> lists;
+    std::array<std::string, kColumnCount> headings;
+    std::array<std::string, kColumnCount> frameCaptions;
+    std::string statement;
+    // Backs view(); the views point into the strings above.
+    mutable std::array<std::string_view, kRowCount> captionViews;
+    mutable ContentLists listViews;
+    mutable std::array<Category, kColumnCount> categoryViews;
+
+    explicit EditableContent(const QuizContent& content)
+        : title(content.title()), statement(content.exerciseStatement())
+    {
+        for (int row = 0; row < kRowCount; ++row) {
+            captions[row] = content.caption(row);
+            for (int list = 0; list < kContentListCount; ++list)
+                lists[list][row] = content.listItem(list, row);
+        }
+        for (int column = 0; column < kColumnCount; ++column) {
+            headings[column] = content.category(column).heading;
+            frameCaptions[column] = content.category(column).frameCaption;
+        }
+    }
+
+    QuizContent view() const
+    {
+        for (int row = 0; row < kRowCount; ++row) {
+            captionViews[row] = captions[row];
+            for (int list = 0; list < kContentListCount; ++list)
+                listViews[list][row] = lists[list][row];
+        }
+        for (int column = 0; column < kColumnCount; ++column)
+            categoryViews[column] = {headings[column], frameCaptions[column]};
+        return QuizContent(title, captionViews, listViews, categoryViews, statement);
+    }
+
+    std::string& biography(int row) { return lists[kBiographyList][row]; }
+};
+
+// Replaces the first `from` in `text`; the shipped texts all hold a blank and a CR LF.
+void replaceFirst(std::string& text, std::string_view from, std::string_view to)
 {
-    std::string all(content().title());
-    all += content().exerciseStatement();
-    for (int row = 0; row < kRowCount; ++row) {
-        all += content().caption(row);
-        all += content().biography(row);
-    }
-    for (int column = 0; column < kColumnCount; ++column) {
-        all += content().category(column).heading;
-        all += content().category(column).frameCaption;
-    }
-    for (const char32_t c : codePoints(all))
-        EXPECT_TRUE(test::inWindows1251(c)) << "U+" << std::hex << static_cast<unsigned>(c);
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << "no '" << from << "' in " << text;
+    text.replace(at, from.size(), to);
 }
+
+struct BrokenText {
+    const char* name;
+    std::function<void(EditableContent&)> breakIt;
+    std::set<ContentRule> failing;
+    // How every message begins: the place the problem is in.
+    std::string_view where;
+};
+
+// Each edit of the shipped content, and the rules it breaks (none for an edit that only looks
+// suspicious).
+const BrokenText kBrokenTexts[] = {
+    {"LatinSmallLetter",
+     [](auto& c) { replaceFirst(c.biography(0), " ", "a"); },
+     {ContentRule::BiographyCharacters},
+     "row 1, biography, character "},
+    {"LatinCapitalOutsideRomanNumerals",
+     [](auto& c) { replaceFirst(c.biography(4), " ", "T"); },
+     {ContentRule::BiographyCharacters},
+     "row 5, biography, character "},
+    {"RomanNumeralCapitalsAllowed",
+     [](auto& c) { replaceFirst(c.biography(0), " ", "X"); },
+     {},
+     ""},
+    {"CyrillicLetterCountsAsOneCharacter",
+     [](auto& c) { replaceFirst(c.biography(0), " ", "ж"); },
+     {},
+     ""},
+    {"CyrillicLetterOutsideTheAlphabetBlock",
+     [](auto& c) { replaceFirst(c.biography(0), " ", "ё"); },
+     {ContentRule::BiographyCharacters},
+     "row 1, biography, character "},
+    {"CodePage1251SignNotAllowedInABiography",
+     [](auto& c) { replaceFirst(c.biography(0), " ", "€"); },
+     {ContentRule::BiographyCharacters},
+     "row 1, biography, character "},
+    {"CharacterOutsideCodePage1251",
+     [](auto& c) { replaceFirst(c.biography(8), " ", "✓"); },
+     {ContentRule::Windows1251, ContentRule::BiographyCharacters},
+     "row 9, biography"},
+    {"OneCharacterTooMany",
+     [](auto& c) { c.biography(8) += "."; },
+     {ContentRule::BiographyLength},
+     "row 9, biography: "},
+    {"OneCharacterTooFew",
+     [](auto& c) { c.biography(0).pop_back(); },
+     {ContentRule::BiographyLength},
+     "row 1, biography: "},
+    {"LineFeed",
+     [](auto& c) { replaceFirst(c.biography(1), " ", "\n"); },
+     {ContentRule::OneParagraph},
+     "row 2, biography, character "},
+    {"CarriageReturn",
+     [](auto& c) { replaceFirst(c.biography(1), " ", "\r"); },
+     {ContentRule::OneParagraph},
+     "row 2, biography, character "},
+    {"TruncatedUtf8",
+     [](auto& c) { replaceFirst(c.biography(0), " ", "\xD0"); },
+     {ContentRule::Windows1251},
+     "row 1, biography: "},
+    {"OverlongUtf8",
+     [](auto& c) { replaceFirst(c.biography(0), " ", "\xC0\xA0"); },
+     {ContentRule::Windows1251},
+     "row 1, biography: "},
+    {"KeyTextTwo", [](auto& c) { c.lists[0][3] = "2"; }, {ContentRule::KeyText}, "row 4, key"},
+    {"KeyTextEmpty", [](auto& c) { c.lists[1][3] = ""; }, {ContentRule::KeyText}, "row 4, key"},
+    {"KeyTextWithBlank",
+     [](auto& c) { c.lists[2][2] = "1 "; },
+     {ContentRule::KeyText},
+     "row 3, key"},
+    {"RowKeyAllZero",
+     [](auto& c) { c.lists[2][0] = "0"; },
+     {ContentRule::KeyNotAllZero},
+     "row 1: "},
+    {"CaptionWithoutBlank",
+     [](auto& c) { replaceFirst(c.captions[0], ". ", "."); },
+     {ContentRule::Caption},
+     "row 1, caption "},
+    {"CaptionWithAnotherRowNumber",
+     [](auto& c) { replaceFirst(c.captions[1], "2", "3"); },
+     {ContentRule::Caption},
+     "row 2, caption "},
+    {"CaptionWithOneName",
+     [](auto& c) { c.captions[0] = "1. Ангел"; },
+     {ContentRule::Caption},
+     "row 1, caption "},
+    {"CaptionWithThreeNames",
+     [](auto& c) { c.captions[0] = "1. Ангел Кънчев Кънчев"; },
+     {ContentRule::Caption},
+     "row 1, caption "},
+    {"CaptionWithLetterBulgarianDoesNotUse",
+     [](auto& c) { c.captions[0] = "1. Ангел Кэнчев"; },
+     {ContentRule::Caption},
+     "row 1, caption "},
+    {"RowsOutOfOrder",
+     [](auto& c) {
+         c.captions[0] = "1. Бачо Киро";
+         c.captions[1] = "2. Ангел Кънчев";
+     },
+     {ContentRule::AlphabeticalOrder},
+     "row 2, caption "},
+    {"SameNameTwice",
+     [](auto& c) { c.captions[1] = "2. ангел кънчев"; },
+     {ContentRule::AlphabeticalOrder},
+     "row 2, caption "},
+    {"StatementWithoutFinalLineBreak",
+     [](auto& c) { c.statement.resize(c.statement.size() - 2); },
+     {ContentRule::ExerciseStatement},
+     "exercise statement: "},
+    {"StatementLineFeedWithoutCarriageReturn",
+     [](auto& c) { replaceFirst(c.statement, "\r\n", " \n"); },
+     {ContentRule::ExerciseStatement},
+     "exercise statement: "},
+    {"TitleOutsideCodePage1251",
+     [](auto& c) { c.title += "✓"; },
+     {ContentRule::Windows1251},
+     "title: "},
+    {"HeadingOutsideCodePage1251",
+     [](auto& c) { replaceFirst(c.headings[1], "-", "✓"); },
+     {ContentRule::Windows1251},
+     "heading 2: "},
+};
+
+void PrintTo(const BrokenText& text, std::ostream* out)
+{
+    *out << text.name;
+}
+
+class ContentRuleFails : public testing::TestWithParam<BrokenText> {};
+
+TEST_P(ContentRuleFails, OnTheTextThatBreaksIt)
+{
+    EditableContent content(builtInContent());
+    GetParam().breakIt(content);
+    const auto problems = checkContent(content.view());
+    std::set<ContentRule> failing;
+    for (const auto& problem : problems) {
+        failing.insert(problem.rule);
+        EXPECT_TRUE(problem.message.starts_with(GetParam().where)) << problem.message;
+    }
+    EXPECT_EQ(failing, GetParam().failing) << messagesOf(problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(BrokenTexts, ContentRuleFails, testing::ValuesIn(kBrokenTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kalvetra
