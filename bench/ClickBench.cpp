@@ -23,13 +23,8 @@
 // click; "late_paints" counts paint events that still happened in a full processEvents()
 // after the timed region (zero when the timed region caught the whole repaint).
 
+#include "tests/window/WindowProbe.h"
 #include "window/KalvetraApplication.h"
-#include "window/KalvetraWindow.h"
-
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QPushButton>
-#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +37,8 @@ namespace {
 
 using namespace kalvetra;
 
-KalvetraWindow* g_window = nullptr;
+// The shown window, its widgets found as the GUI tests find them.
+const test::WindowProbe* g_probe = nullptr;
 long g_paints = 0;
 
 class PaintCounter : public QObject {
@@ -57,39 +53,12 @@ protected:
 
 enum class Press { Mouse = 0, Click = 1 };
 
-QAbstractButton* element(const QString& family, int index)
-{
-    const QString name = family + QLatin1Char('_') + QString::number(index);
-    auto* button = g_window->findChild<QAbstractButton*>(name);
-    if (!button)
-        qFatal("no element %s", qPrintable(name));
-    return button;
-}
-
-QAbstractButton* option(int row)
-{
-    return element(QStringLiteral("Option1"), row);
-}
-QAbstractButton* tickBox(int row, int column)
-{
-    return element(QStringLiteral("Check") + QString::number(column + 1), row);
-}
-QAbstractButton* command(int index)
-{
-    return element(QStringLiteral("Command1"), index);
-}
-
 void press(QAbstractButton* button, Press how)
 {
-    if (how == Press::Click) {
+    if (how == Press::Click)
         button->click();
-        return;
-    }
-    // Push buttons in the middle; option buttons and tick boxes on their indicator.
-    const QPoint point = qobject_cast<QPushButton*>(button)
-                             ? button->rect().center()
-                             : QPoint(qMin(8, button->width() / 2), button->height() / 2);
-    QTest::mouseClick(button, Qt::LeftButton, {}, point);
+    else
+        test::WindowProbe::click(button);
 }
 
 // Everything still pending, outside the timed region: posted events, timers, late repaints.
@@ -103,12 +72,12 @@ long drain()
 // Clear, then tick exactly the cells whose key is 0: every answer is wrong.
 void prepareAllWrong()
 {
-    command(1)->click();
-    const QuizContent& content = g_window->grid().content();
+    g_probe->command(1)->click();
+    const QuizContent& content = g_probe->grid().content();
     for (int r = 0; r < kRowCount; ++r)
         for (int c = 0; c < kColumnCount; ++c)
             if (content.keyText(c, r) == "0")
-                tickBox(r, c)->click();
+                g_probe->tickBox(r, c)->click();
     drain();
 }
 
@@ -147,24 +116,25 @@ void runClicks(benchmark::State& state, Press how, Prepare prepare, Target targe
 
 void clickSelectPerson(benchmark::State& state, Press how)
 {
-    command(1)->click();
+    g_probe->command(1)->click();
     drain();
     // Another person each time, through all nine biographies.
     runClicks(
-        state, how, [](int) {}, [](int i) { return option(i % kRowCount); });
-    const std::optional<int> selected = g_window->grid().selectedPerson();
-    if (!selected || !option(*selected)->isChecked() || !g_window->grid().isEnabled(*selected, 0))
+        state, how, [](int) {}, [](int i) { return g_probe->option(i % kRowCount); });
+    const std::optional<int> selected = g_probe->grid().selectedPerson();
+    if (!selected || !g_probe->option(*selected)->isChecked() ||
+        !g_probe->grid().isEnabled(*selected, 0))
         state.SkipWithError("the person was not selected");
 }
 
 void clickCheckAnswers(benchmark::State& state, Press how)
 {
     runClicks(
-        state, how, [](int) { prepareAllWrong(); }, [](int) { return command(0); });
+        state, how, [](int) { prepareAllWrong(); }, [](int) { return g_probe->command(0); });
     for (int r = 0; r < kRowCount; ++r)
         for (int c = 0; c < kColumnCount; ++c)
-            if (g_window->grid().cell(r, c) != CellState::Greyed ||
-                static_cast<QCheckBox*>(tickBox(r, c))->checkState() != Qt::PartiallyChecked)
+            if (g_probe->grid().cell(r, c) != CellState::Greyed ||
+                g_probe->tickBox(r, c)->checkState() != Qt::PartiallyChecked)
                 state.SkipWithError("a wrong answer was not greyed");
 }
 
@@ -173,13 +143,13 @@ void clickClearAnswers(benchmark::State& state, Press how)
     // Before each clear: a chosen person, the other rows locked, the wrong boxes greyed and
     // the report shown, the most a clear has to undo.
     const auto prepare = [](int i) {
-        option(i % kRowCount)->click();
-        command(0)->click();
+        g_probe->option(i % kRowCount)->click();
+        g_probe->command(0)->click();
         drain();
     };
-    runClicks(state, how, prepare, [](int) { return command(1); });
-    if (g_window->grid().selectedPerson() || !g_window->grid().isEnabled(0, 0) ||
-        g_window->grid().cell(0, 2) != CellState::Clear)
+    runClicks(state, how, prepare, [](int) { return g_probe->command(1); });
+    if (g_probe->grid().selectedPerson() || !g_probe->grid().isEnabled(0, 0) ||
+        g_probe->grid().cell(0, 2) != CellState::Clear)
         state.SkipWithError("the grid was not cleared");
 }
 
@@ -212,11 +182,13 @@ int main(int argc, char** argv)
     PaintCounter counter;
     application.installEventFilter(&counter);
 
-    KalvetraWindow window;
-    g_window = &window;
-    window.show();
-    window.activateWindow();
-    if (!QTest::qWaitForWindowExposed(&window)) {
+    const test::WindowProbe probe;
+    g_probe = &probe;
+    if (!probe.complete()) {
+        std::fprintf(stderr, "ClickBench: %s\n", probe.problem());
+        return 1;
+    }
+    if (!QTest::qWaitForWindowExposed(probe.window.get())) {
         std::fprintf(stderr, "ClickBench: the window was not exposed\n");
         return 1;
     }

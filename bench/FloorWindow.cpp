@@ -3,61 +3,28 @@
 // program's window shows. One QWidget of the window's size, no child widgets, and a paint
 // event that draws every text of the window (title, headings, the nine captions, the 27 row
 // numbers, the frame captions, the two button captions, the text area's first lines) in the
-// same font on roughly the same colours, with a plain QApplication. The texts come from the
-// same compiled-in content and the positions from the same layout table as the window's.
+// same font on roughly the same colours, with a plain QApplication. Texts, rectangles, title
+// and font come from the same Qt-free functions of the layout library the window is built from.
 
 #include "content/BuiltInContent.h"
+#include "window/ElementText.h"
 #include "window/LayoutTable.h"
+#include "window/QtConversions.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QWidget>
 
-#include <string_view>
-
 namespace {
 
 using namespace kalvetra;
-
-QString toQString(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-QColor toQColor(Rgb rgb)
-{
-    return QColor(rgb.red, rgb.green, rgb.blue);
-}
-
-QString elementText(const ElementGroup& group, int index, const QuizContent& content)
-{
-    switch (group.text) {
-    case TextSource::Fixed:
-        return toQString(group.fixedText);
-    case TextSource::Title:
-        return toQString(content.title());
-    case TextSource::Heading:
-        return toQString(content.category(index).heading);
-    case TextSource::FrameCaption:
-        return toQString(content.category(group.column).frameCaption);
-    case TextSource::PersonCaption:
-        return toQString(content.caption(index));
-    case TextSource::RowNumber:
-        return QString::number(index + 1);
-    case TextSource::GridText:
-        return toQString(content.exerciseStatement())
-            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    }
-    return {};
-}
 
 class FloorWindow : public QWidget {
 public:
     FloorWindow()
     {
-        // The same title as the program's window.
-        setWindowTitle(QStringLiteral("kalvetra.example Dornavel"));
-        setFont(QFont(QStringLiteral("Times New Roman"), 12));
+        setWindowTitle(toQString(kFormTitle));
+        setFont(formFont());
         setFixedSize(twipsToPixels(kFormWidthTwips), twipsToPixels(kFormHeightTwips));
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -68,20 +35,10 @@ protected:
         const QuizContent& content = builtInContent();
         QPainter painter(this);
         painter.fillRect(rect(), toQColor(kFormBackground));
-        // Frames are single elements and come before their contents.
-        QPoint frameOrigin[8];
-        std::string_view frameFamily[8];
-        int frames = 0;
         for (const ElementGroup& group : layoutTable()) {
-            QPoint origin;
-            for (int f = 0; f < frames; ++f)
-                if (frameFamily[f] == group.container)
-                    origin = frameOrigin[f];
-            for (int k = 0; k < group.count; ++k) {
-                const QRect box(origin.x() + twipsToPixels(group.left),
-                                origin.y() + twipsToPixels(group.top + k * group.step),
-                                twipsToPixels(group.width), twipsToPixels(group.height));
-                const QString text = elementText(group, group.firstIndex + k, content);
+            for (int index = group.firstIndex; index < group.firstIndex + group.count; ++index) {
+                const QRect box = toQRect(formRect(group, index));
+                const QString text = toQString(elementText(group, index, content));
                 painter.setPen(Qt::black);
                 if (group.hasBackground)
                     painter.fillRect(box, toQColor(group.background));
@@ -94,10 +51,6 @@ protected:
                                      text);
                     break;
                 case ElementKind::GroupFrame:
-                    if (frames < 8) {
-                        frameOrigin[frames] = box.topLeft();
-                        frameFamily[frames++] = group.family;
-                    }
                     painter.setPen(Qt::gray);
                     painter.drawRect(box.adjusted(0, 8, -1, -1));
                     painter.setPen(Qt::black);

@@ -4,14 +4,14 @@
 # (only those missing), builds in its own folder under build/ and does its job.
 #
 #   bash tools/dev.sh run     build the program and start it
-#   bash tools/dev.sh test    build and run every test
+#   bash tools/dev.sh test    check the formatting, build (warnings are errors) and run every test
 #   bash tools/dev.sh bench   build and run the benchmarks
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-liberation2)
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev python3 xvfb x11-utils xdotool imagemagick
-               desktop-file-utils appstream valgrind)
+               desktop-file-utils appstream valgrind clang-format)
 BENCH_PACKAGES=("${RUN_PACKAGES[@]}" libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev
                 xvfb x11-utils xdotool)
 
@@ -37,6 +37,17 @@ build() {
     cmake --build "$dir"
 }
 
+# Fails on any C++ file of the tree that clang-format (with .clang-format) would change.
+check_format() {
+    local files=()
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
+    else
+        mapfile -t files < <(find . -path ./build -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print)
+    fi
+    clang-format --dry-run --Werror "${files[@]}"
+}
+
 case "${1:-}" in
 run)
     install_missing "${RUN_PACKAGES[@]}"
@@ -45,11 +56,12 @@ run)
     ;;
 test)
     install_missing "${TEST_PACKAGES[@]}"
-    build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    check_format
+    build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
     ctest --test-dir build/test --output-on-failure -j "$(nproc)"
     # The core and window tests again, with assertions on, under AddressSanitizer (with its
     # leak checker) and UndefinedBehaviorSanitizer.
-    build build/asan -DCMAKE_BUILD_TYPE=Debug \
+    build build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
         "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
     UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build/asan --output-on-failure -j "$(nproc)" -LE 'x11|valgrind|install'

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/KalvetraApplication.h"
 
+#include "window/BuildInfo.h"
 #include "window/KalvetraStyle.h"
-#include "window/KalvetraWindow.h"
+#include "window/QtConversions.h"
 
 #include <QIcon>
 #include <QImageReader>
@@ -12,14 +13,14 @@ namespace kalvetra {
 KalvetraApplication::KalvetraApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("kalvetra"));
-    setApplicationVersion(QStringLiteral(KALVETRA_VERSION));
-    setDesktopFileName(QString::fromLatin1(kDesktopId));
+    setApplicationVersion(toQString(kVersion));
+    setDesktopFileName(toQString(kDesktopId));
     setStyle(new KalvetraStyle);
     // A steady caret: the text area keeps the focus at start, and a blinking caret would wake
     // the program twice a second while nobody touches it.
     setCursorFlashTime(0);
     // The form's font for everything, so that no second font family is ever loaded.
-    setFont(KalvetraWindow::formFont());
+    setFont(formFont());
     // The window icon at 1, 1.5 and 2 times 32 pixels; read as PNG outright, which spares
     // the look-up of every image-format plugin.
     QIcon icon;

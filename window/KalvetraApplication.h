@@ -10,9 +10,6 @@ namespace kalvetra {
 class KalvetraApplication : public QApplication {
     Q_OBJECT
 public:
-    // The reverse-DNS id of the program; its desktop entry and icon carry this name.
-    static constexpr const char* kDesktopId = "org.kalvetra.Kalvetra";
-
     KalvetraApplication(int& argc, char** argv);
 };
 

@@ -3,6 +3,7 @@
 
 #include "content/BuiltInContent.h"
 #include "window/LayoutTable.h"
+#include "window/QtConversions.h"
 #include "window/TickBox.h"
 
 #include <QGroupBox>
@@ -20,20 +21,7 @@ namespace kalvetra {
 
 namespace {
 
-constexpr std::string_view kWindowName = "Dornavel";
-const char* const kFontFamily = "Times New Roman";
-constexpr int kFontPointSize = 12;
 const char* const kTextAreaName = "Условие, биография и отчет";
-
-QString toQString(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-QColor toQColor(Rgb rgb)
-{
-    return QColor(rgb.red, rgb.green, rgb.blue);
-}
 
 Qt::CheckState toCheckState(CellState state)
 {
@@ -46,34 +34,6 @@ Qt::CheckState toCheckState(CellState state)
         return Qt::PartiallyChecked;
     }
     return Qt::Unchecked;
-}
-
-// The grid's text with CR LF line ends, as the text area shows it.
-QString displayText(std::string_view text)
-{
-    return toQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-QString elementText(const ElementGroup& group, int index, const AnswerGrid& grid)
-{
-    const QuizContent& content = grid.content();
-    switch (group.text) {
-    case TextSource::Fixed:
-        return toQString(group.fixedText);
-    case TextSource::Title:
-        return toQString(content.title());
-    case TextSource::Heading:
-        return toQString(content.category(index).heading);
-    case TextSource::FrameCaption:
-        return toQString(content.category(group.column).frameCaption);
-    case TextSource::PersonCaption:
-        return toQString(content.caption(index));
-    case TextSource::RowNumber:
-        return QString::number(index + 1);
-    case TextSource::GridText:
-        return {}; // filled by KalvetraWindow::showText()
-    }
-    return {};
 }
 
 // Family and index, e.g. "Check2_4"; the frames are single elements, named by family alone.
@@ -103,29 +63,18 @@ QString readerName(const ElementGroup& group, int index, const QuizContent& cont
     }
 }
 
-QRect pixelGeometry(const ElementGroup& group, int k)
-{
-    return QRect(twipsToPixels(group.left), twipsToPixels(group.top + k * group.step),
-                 twipsToPixels(group.width), twipsToPixels(group.height));
-}
-
 } // namespace
 
 KalvetraWindow::KalvetraWindow(QWidget* parent) : QWidget(parent), m_grid(builtInContent())
 {
     setObjectName(QStringLiteral("Kalvetra"));
-    setWindowTitle(toQString(kSiteAddress) + QLatin1Char(' ') + toQString(kWindowName));
+    setWindowTitle(toQString(kFormTitle));
     setFont(formFont());
     setFixedSize(twipsToPixels(kFormWidthTwips), twipsToPixels(kFormHeightTwips));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     buildElements();
     m_grid.setObserver(this);
-}
-
-QFont KalvetraWindow::formFont()
-{
-    return QFont(QString::fromLatin1(kFontFamily), kFontPointSize);
 }
 
 KalvetraWindow::~KalvetraWindow()
@@ -150,7 +99,7 @@ void KalvetraWindow::buildElements()
             const int index = group.firstIndex + k;
             QWidget* widget = createElement(group, index, container);
             widget->setObjectName(elementName(group, index));
-            widget->setGeometry(pixelGeometry(group, k));
+            widget->setGeometry(toQRect(elementRect(group, index)));
             if (const QString name = readerName(group, index, m_grid.content()); !name.isEmpty())
                 widget->setAccessibleName(name);
             if (group.hasBackground) {
@@ -173,7 +122,7 @@ void KalvetraWindow::buildElements()
 
 QWidget* KalvetraWindow::createElement(const ElementGroup& group, int index, QWidget* container)
 {
-    const QString text = elementText(group, index, m_grid);
+    const QString text = toQString(elementText(group, index, m_grid.content()));
     switch (group.kind) {
     case ElementKind::Label: {
         auto* label = new QLabel(text, container);
@@ -252,7 +201,7 @@ void KalvetraWindow::showText()
     if (!m_textStale)
         return;
     m_textStale = false;
-    m_text->setPlainText(displayText(m_grid.text()));
+    m_text->setPlainText(toQString(textAreaText(m_grid.text())));
 }
 
 void KalvetraWindow::cellChanged(int row, int column, CellState state)

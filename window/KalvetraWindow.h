@@ -4,7 +4,6 @@
 #include "quiz/AnswerGrid.h"
 #include "quiz/GridObserver.h"
 
-#include <QFont>
 #include <QWidget>
 
 #include <array>
@@ -23,12 +22,6 @@ class TickBox;
 class KalvetraWindow : public QWidget, private GridObserver {
     Q_OBJECT
 public:
-    // The address part of the window title.
-    static constexpr std::string_view kSiteAddress = "kalvetra.example";
-
-    // The font of the form and of every element: Times New Roman, 12 points, normal.
-    static QFont formFont();
-
     explicit KalvetraWindow(QWidget* parent = nullptr);
     ~KalvetraWindow() override;
 

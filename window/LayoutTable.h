@@ -50,6 +50,11 @@ std::span<const ElementGroup> layoutTable();
 inline constexpr int kFormWidthTwips = 6915;
 inline constexpr int kFormHeightTwips = 6480;
 inline constexpr Rgb kFormBackground{192, 192, 255};
+// The window title: a site address, one blank, the window's name.
+inline constexpr std::string_view kFormTitle = "kalvetra.example Dornavel";
+// The one font of the form and of every element on it.
+inline constexpr std::string_view kFontFamily = "Times New Roman";
+inline constexpr int kFontPointSize = 12;
 
 // Twips to device-independent pixels, rounded to the nearest pixel.
 constexpr int twipsToPixels(int twips)

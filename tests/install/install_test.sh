@@ -4,9 +4,11 @@
 # there: every file in its place, the desktop entry and the metainfo valid, the icons of
 # the sizes their folders name.
 #
-# usage: install_test.sh BUILD_DIR
+# usage: install_test.sh BUILD_DIR DESKTOP_ID VERSION
 set -euo pipefail
 build_dir=$1
+id=$2
+version=$3
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 failures=0
@@ -14,7 +16,6 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 
-id=org.kalvetra.Kalvetra
 expected=(
     bin/kalvetra
     share/applications/$id.desktop
@@ -48,6 +49,10 @@ out=$(appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" 2
     fail "appstreamcli validate: $out"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" \
     "$prefix/share/metainfo/$id.metainfo.xml" || fail "the metainfo does not launch $id.desktop"
+grep -q "<id>$id</id>" "$prefix/share/metainfo/$id.metainfo.xml" ||
+    fail "the metainfo's id is not $id"
+grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$id.metainfo.xml" ||
+    fail "the metainfo does not list the release $version"
 
 for size in 32 48 64 256; do
     got=$(identify -format '%wx%h' "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png")

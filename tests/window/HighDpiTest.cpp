@@ -57,6 +57,7 @@ int roomForCaption(const QWidget* widget, const QString& text)
 void HighDpiTest::scalesAsOnePicture()
 {
     test::WindowProbe probe;
+    QVERIFY2(probe.complete(), probe.problem());
     QVERIFY(QTest::qWaitForWindowExposed(probe.window.get()));
     QCOMPARE(probe.window->devicePixelRatioF(), scaleFactor());
     QCOMPARE(probe.window->size(), QSize(461, 432));
@@ -73,6 +74,7 @@ void HighDpiTest::scalesAsOnePicture()
 void HighDpiTest::everyCaptionFits()
 {
     test::WindowProbe probe;
+    QVERIFY2(probe.complete(), probe.problem());
     QVERIFY(QTest::qWaitForWindowExposed(probe.window.get()));
     int looked = 0;
     for (QWidget* widget : probe.window->findChildren<QWidget*>()) {

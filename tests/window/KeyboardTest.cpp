@@ -35,6 +35,7 @@ void press(Qt::Key key)
 void KeyboardTest::typicalUseWithKeysAlone()
 {
     test::WindowProbe probe;
+    QVERIFY2(probe.complete(), probe.problem());
     QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
     QCOMPARE(focusName(), QStringLiteral("Text1_0"));
 
@@ -95,6 +96,7 @@ void KeyboardTest::pushButtonKey()
 {
     QFETCH(int, key);
     test::WindowProbe probe;
+    QVERIFY2(probe.complete(), probe.problem());
     QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
     probe.command(0)->setFocus();
     press(Qt::Key(key));
@@ -112,6 +114,7 @@ void KeyboardTest::focusIsVisible()
 {
     QFETCH(QString, name);
     test::WindowProbe probe;
+    QVERIFY2(probe.complete(), probe.problem());
     QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
     auto* widget = probe.window->findChild<QWidget*>(name);
     QVERIFY(widget);

@@ -193,6 +193,8 @@ class Soak {
 public:
     explicit Soak(quint32 seed) : m_seed(seed), m_random(seed), m_shadow(m_probe.grid().content())
     {
+        if (!m_probe.complete())
+            return; // startProblem() names what is missing
         for (int r = 0; r < kRowCount; ++r) {
             watch(m_probe.option(r), {ButtonId::Option, r});
             for (int c = 0; c < kColumnCount; ++c)
@@ -212,14 +214,11 @@ public:
     // Empty if the window is as it must be at start; else what is wrong.
     QString startProblem() const
     {
+        if (!m_probe.complete())
+            return QString::fromUtf8(m_probe.problem());
         for (QWidget* widget : m_inert)
             if (!widget)
                 return QStringLiteral("a label or frame is missing");
-        for (const auto& [button, id] : m_buttons)
-            if (!button)
-                return QStringLiteral("%1 is missing").arg(describe(id));
-        if (!m_probe.textArea())
-            return QStringLiteral("Text1_0 is missing");
         return problemAfter();
     }
 
@@ -279,9 +278,8 @@ private:
     void watch(QAbstractButton* button, ButtonId id)
     {
         m_buttons.emplace_back(button, id);
-        if (button)
-            QObject::connect(button, &QAbstractButton::clicked, button,
-                             [this, id] { m_clicks.push_back(id); });
+        QObject::connect(button, &QAbstractButton::clicked, button,
+                         [this, id] { m_clicks.push_back(id); });
     }
 
     int below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(m_random); }

@@ -4,6 +4,7 @@
 
 #include "tests/window/GuiTestMain.h"
 #include "tests/window/WindowProbe.h"
+#include "window/BuildInfo.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +25,7 @@ private slots:
 void WindowLayoutTest::form()
 {
     test::WindowProbe probe;
+    QVERIFY2(probe.complete(), probe.problem());
     QCOMPARE(probe.window->size(), QSize(461, 432));
     QCOMPARE(probe.window->minimumSize(), probe.window->maximumSize());
     QCOMPARE(probe.window->windowTitle(), QStringLiteral("kalvetra.example Dornavel"));
@@ -37,7 +39,7 @@ void WindowLayoutTest::form()
     for (const QPoint point : {QPoint(3, 3), QPoint(210, 200), QPoint(455, 200)})
         QCOMPARE(image.pixelColor(point), QColor(192, 192, 255));
     QCOMPARE(probe.window->windowIcon().availableSizes().contains(QSize(32, 32)), true);
-    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.kalvetra.Kalvetra"));
+    QCOMPARE(QGuiApplication::desktopFileName(), toQString(kDesktopId));
     for (QWidget* child : probe.window->findChildren<QWidget*>())
         QVERIFY2(!child->testAttribute(Qt::WA_SetFont), qPrintable(child->objectName()));
 }
@@ -109,6 +111,7 @@ void WindowLayoutTest::element()
     QFETCH(QPoint, backgroundPoint);
 
     test::WindowProbe probe;
+    QVERIFY2(probe.complete(), probe.problem());
     auto* widget = probe.window->findChild<QWidget*>(QTest::currentDataTag());
     QVERIFY(widget);
     QCOMPARE(widget->metaObject()->className(), className);
@@ -126,6 +129,7 @@ void WindowLayoutTest::element()
 void WindowLayoutTest::tabOrderFollowsTheTabColumn()
 {
     test::WindowProbe probe;
+    QVERIFY2(probe.complete(), probe.problem());
     QStringList expected{"Text1_0"};
     for (const char* family : {"Option1", "Check1", "Check2", "Check3"})
         for (int n = 0; n < 9; ++n)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "window/KalvetraWindow.h"
+#include "window/QtConversions.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -9,39 +10,51 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <array>
 #include <memory>
 
 namespace kalvetra::test {
 
-// A fresh window for one test, with its widgets found by object name, and a check that what
-// the widgets show is what the answer grid holds.
+// A fresh, shown window with its widgets found by object name, and a check that what the
+// widgets show is what the answer grid holds. A test starts with
+//     QVERIFY2(probe.complete(), probe.problem());
+// so that a missing widget fails the test; a look-up of a missing widget after that stops the
+// program with its name rather than following a null pointer.
 class WindowProbe {
 public:
     WindowProbe() : window(std::make_unique<KalvetraWindow>())
     {
         window->show();
         window->activateWindow();
+        for (int r = 0; r < kRowCount; ++r) {
+            m_options[r] = find<QRadioButton>("Option1", r);
+            for (int c = 0; c < kColumnCount; ++c)
+                m_tickBoxes[r][c] = find<QCheckBox>("Check" + QString::number(c + 1), r);
+        }
+        for (int n = 0; n < 2; ++n)
+            m_commands[n] = find<QPushButton>("Command1", n);
+        m_textArea = find<QPlainTextEdit>("Text1", 0);
     }
 
-    QRadioButton* option(int row) const { return find<QRadioButton>("Option1", row); }
-    QCheckBox* tickBox(int row, int column) const
-    {
-        return find<QCheckBox>("Check" + QString::number(column + 1), row);
-    }
-    QPushButton* command(int index) const { return find<QPushButton>("Command1", index); }
-    QPlainTextEdit* textArea() const { return find<QPlainTextEdit>("Text1", 0); }
+    // Whether every element was found; else problem() names the missing ones.
+    bool complete() const { return m_missing.isEmpty(); }
+    const char* problem() const { return m_missing.constData(); }
+
+    QRadioButton* option(int row) const { return found(m_options.at(row)); }
+    QCheckBox* tickBox(int row, int column) const { return found(m_tickBoxes.at(row).at(column)); }
+    QPushButton* command(int index) const { return found(m_commands.at(index)); }
+    QPlainTextEdit* textArea() const { return found(m_textArea); }
     const AnswerGrid& grid() const { return window->grid(); }
 
     // The grid's text as the text area shows it (line breaks without CR).
-    static QString shown(std::string_view text)
-    {
-        return QString::fromUtf8(text.data(), qsizetype(text.size())).replace("\r\n", "\n");
-    }
+    static QString shown(std::string_view text) { return toQString(textAreaText(text)); }
 
-    void click(QAbstractButton* button) const
+    // A real mouse click where a user clicks a button: on its indicator or caption, which every
+    // style reacts to.
+    static void click(QAbstractButton* button)
     {
-        QVERIFY(button);
-        QTest::mouseClick(button, Qt::LeftButton, {}, clickPoint(button));
+        QTest::mouseClick(found(button), Qt::LeftButton, {},
+                          QPoint(qMin(8, button->width() / 2), button->height() / 2));
     }
 
     // Empty when every widget shows the grid's state; otherwise the first difference.
@@ -68,16 +81,27 @@ public:
     std::unique_ptr<KalvetraWindow> window;
 
 private:
-    // Where a user clicks a button: on its indicator or caption, which every style reacts to.
-    static QPoint clickPoint(QAbstractButton* button)
+    template <typename Widget> Widget* find(const QString& family, int index)
     {
-        return QPoint(qMin(8, button->width() / 2), button->height() / 2);
+        const QString name = family + QLatin1Char('_') + QString::number(index);
+        auto* widget = window->findChild<Widget*>(name);
+        if (!widget)
+            m_missing += (m_missing.isEmpty() ? "missing: " : ", ") + name.toUtf8();
+        return widget;
     }
 
-    template <typename Widget> Widget* find(const QString& family, int index) const
+    template <typename Widget> static Widget* found(Widget* widget)
     {
-        return window->findChild<Widget*>(family + QLatin1Char('_') + QString::number(index));
+        if (!widget)
+            qFatal("WindowProbe: a widget the test uses is missing");
+        return widget;
     }
+
+    std::array<QRadioButton*, kRowCount> m_options{};
+    std::array<std::array<QCheckBox*, kColumnCount>, kRowCount> m_tickBoxes{};
+    std::array<QPushButton*, 2> m_commands{};
+    QPlainTextEdit* m_textArea = nullptr;
+    QByteArray m_missing;
 };
 
 } // namespace kalvetra::test

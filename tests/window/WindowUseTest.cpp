@@ -27,6 +27,7 @@ private slots:
 void WindowUseTest::startsFreeWithTheStatementAndFocusInTheText()
 {
     test::WindowProbe probe;
+    QVERIFY2(probe.complete(), probe.problem());
     QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
     QCOMPARE(probe.mismatch(), QString());
     QCOMPARE(probe.textArea()->toPlainText(),
@@ -46,6 +47,7 @@ void WindowUseTest::startsFreeWithTheStatementAndFocusInTheText()
 void WindowUseTest::typicalUse()
 {
     test::WindowProbe probe;
+    QVERIFY2(probe.complete(), probe.problem());
     QSignalSpy selected(probe.option(3), &QRadioButton::toggled);
 
     probe.click(probe.option(3));
@@ -84,6 +86,7 @@ void WindowUseTest::typicalUse()
 void WindowUseTest::choosingAPersonLocksTheOthersAndKeepsTheirTicks()
 {
     test::WindowProbe probe;
+    QVERIFY2(probe.complete(), probe.problem());
     probe.click(probe.option(2));
     probe.click(probe.tickBox(2, 0));
     probe.click(probe.option(4));
@@ -121,6 +124,7 @@ void WindowUseTest::commandRightAfterStart()
     QFETCH(Qt::CheckState, stateOfRow1CategoryIII);
 
     test::WindowProbe probe;
+    QVERIFY2(probe.complete(), probe.problem());
     QSignalSpy clicks(probe.command(command), &QPushButton::clicked);
     probe.click(probe.command(command));
     QCOMPARE(clicks.count(), 1);
@@ -133,6 +137,7 @@ void WindowUseTest::commandRightAfterStart()
 void WindowUseTest::clickingAGreyedBoxTicksIt()
 {
     test::WindowProbe probe;
+    QVERIFY2(probe.complete(), probe.problem());
     probe.click(probe.command(0));
     QCOMPARE(probe.tickBox(0, 2)->checkState(), Qt::PartiallyChecked);
     probe.click(probe.tickBox(0, 2));
@@ -147,6 +152,7 @@ void WindowUseTest::clickingAGreyedBoxTicksIt()
 void WindowUseTest::clickingTheChosenPersonAgainShowsTheBiographyAgain()
 {
     test::WindowProbe probe;
+    QVERIFY2(probe.complete(), probe.problem());
     probe.click(probe.option(6));
     probe.click(probe.command(0));
     QVERIFY(probe.textArea()->toPlainText().startsWith("1) "));
@@ -160,6 +166,7 @@ void WindowUseTest::clickingTheChosenPersonAgainShowsTheBiographyAgain()
 void WindowUseTest::lockedBoxIgnoresClicksButShowsItsState()
 {
     test::WindowProbe probe;
+    QVERIFY2(probe.complete(), probe.problem());
     probe.click(probe.tickBox(5, 1));
     probe.click(probe.option(0));
     QCOMPARE(probe.tickBox(5, 1)->checkState(), Qt::Checked);
