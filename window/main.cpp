@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/KalvetraApplication.h"
-#include "window/KalvetraWindow.h"
+#include "window/StartUp.h"
 
 int main(int argc, char** argv)
 {
-    kalvetra::KalvetraApplication application(argc, argv);
-    kalvetra::KalvetraWindow window;
-    window.show();
-    return application.exec();
+    return kalvetra::startKalvetra(argc, argv);
 }

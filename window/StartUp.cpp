@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/StartUp.h"
+
+#include "window/BuildInfo.h"
+#include "window/KalvetraApplication.h"
+#include "window/KalvetraWindow.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kalvetra {
+
+namespace {
+
+// The help text; %s is the version, twice.
+constexpr const char* kHelpText =
+    "Kalvetra %s – упражнение по история и информатика: девет дейци на\n"
+    "българското националноосвободително движение и видовете им дейност.\n"
+    "Употреба: kalvetra [--help | --version]\n"
+    "  --help     показва този текст\n"
+    "  --version  показва версията\n"
+    "Програмата се нуждае от графична сесия. Повече: man kalvetra\n"
+    "\n"
+    "Kalvetra %s – an exercise for History and Informatics: nine figures of the\n"
+    "Bulgarian national-liberation movement and their kinds of activity.\n"
+    "Usage: kalvetra [--help | --version]\n"
+    "  --help     shows this text\n"
+    "  --version  shows the version\n"
+    "The program needs a graphical session. More: man kalvetra\n";
+
+// Qt opens the display while the application object is built and, when it cannot, reports
+// it in three messages and aborts. While the application is built, this filter holds Qt's
+// messages back; if the display could not be opened it prints one line of its own and ends
+// the program with status 1; otherwise the messages are passed on unchanged.
+class StartUpMessages {
+public:
+    StartUpMessages() { previous_ = qInstallMessageHandler(&StartUpMessages::hold); }
+    ~StartUpMessages()
+    {
+        qInstallMessageHandler(previous_);
+        for (const Held& message : held_)
+            message.passOn();
+    }
+    StartUpMessages(const StartUpMessages&) = delete;
+    StartUpMessages& operator=(const StartUpMessages&) = delete;
+
+private:
+    // A held message; the context's strings are Qt's literals and category names, which
+    // live as long as the program.
+    struct Held {
+        QtMsgType type;
+        const char* file;
+        int line;
+        const char* function;
+        const char* category;
+        QString text;
+
+        void passOn() const
+        {
+            const QMessageLogContext context(file, line, function, category);
+            previous_(type, context, text);
+        }
+    };
+
+    static void hold(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (context.category != nullptr && std::strcmp(context.category, "qt.qpa.xcb") == 0 &&
+            text.startsWith(QLatin1String("could not connect to display")))
+            displayFailed_ = true;
+        if (type == QtFatalMsg && displayFailed_) {
+            std::fputs(noDisplayLine().c_str(), stderr);
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+        if (type == QtFatalMsg) {
+            // Not a display that failed: Qt's own account, then its abort.
+            for (const Held& message : held_)
+                message.passOn();
+            held_.clear();
+            previous_(type, context, text);
+            return;
+        }
+        held_.push_back(
+            {type, context.file, context.line, context.function, context.category, text});
+    }
+
+    static std::string noDisplayLine()
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0')
+            return "kalvetra: няма графичен дисплей (DISPLAY не е зададена) – стартирайте "
+                   "програмата в графична сесия. / no graphical display (DISPLAY is not set) – "
+                   "start the program in a graphical session.\n";
+        return std::string("kalvetra: дисплеят „") + display +
+               "“ не може да се отвори – стартирайте програмата в графична сесия или задайте "
+               "DISPLAY на работещ дисплей. / cannot open display \"" +
+               display +
+               "\" – start the program in a graphical session or set DISPLAY to a running "
+               "display.\n";
+    }
+
+    static inline QtMessageHandler previous_ = nullptr;
+    static inline std::vector<Held> held_;
+    static inline bool displayFailed_ = false;
+};
+
+} // namespace
+
+int startKalvetra(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            const std::string version(kVersion);
+            std::printf(kHelpText, version.c_str(), version.c_str());
+            return 0;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("kalvetra %.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
+            return 0;
+        }
+    }
+    // Qt sees the program's name only; it keeps both for the application's whole life.
+    static int qtArgc = 1;
+    static char* qtArgv[] = {argv[0], nullptr};
+    std::optional<KalvetraApplication> application;
+    {
+        StartUpMessages messages;
+        application.emplace(qtArgc, qtArgv);
+    }
+    KalvetraWindow window;
+    window.show();
+    return application->exec();
+}
+
+} // namespace kalvetra
