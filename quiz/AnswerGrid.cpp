@@ -37,25 +37,25 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 } // namespace
 
-AnswerGrid::AnswerGrid(const QuizContent& content)
-    : m_content(content), m_text(content.exerciseStatement())
+AnswerGrid::AnswerGrid(const QuizContent& content) : m_content(content)
 {
-    for (auto& row : m_enabled)
+    for (auto& row : m_state.enabled)
         row.fill(true);
+    m_state.text = content.exerciseStatement();
 }
 
 CellState AnswerGrid::cell(int row, int column) const
 {
     assert(isCell(row, column));
-    return m_cells[row][column];
+    return m_state.cells[row][column];
 }
 
 void AnswerGrid::setCell(int row, int column, CellState state)
 {
     assert(isCell(row, column));
-    if (m_cells[row][column] == state)
+    if (m_state.cells[row][column] == state)
         return;
-    m_cells[row][column] = state;
+    m_state.cells[row][column] = state;
     if (m_observer)
         m_observer->cellChanged(row, column, state);
 }
@@ -63,81 +63,93 @@ void AnswerGrid::setCell(int row, int column, CellState state)
 bool AnswerGrid::isEnabled(int row, int column) const
 {
     assert(isCell(row, column));
-    return m_enabled[row][column];
+    return m_state.enabled[row][column];
 }
 
 void AnswerGrid::setEnabled(int row, int column, bool enabled)
 {
     assert(isCell(row, column));
-    if (m_enabled[row][column] == enabled)
+    if (m_state.enabled[row][column] == enabled)
         return;
-    m_enabled[row][column] = enabled;
+    m_state.enabled[row][column] = enabled;
     if (m_observer)
         m_observer->enabledChanged(row, column, enabled);
 }
 
 void AnswerGrid::setText(std::string_view text)
 {
-    if (m_text == text)
+    if (m_state.text == text)
         return;
-    m_text = text;
+    m_state.text = text;
     if (m_observer)
-        m_observer->textChanged(m_text);
+        m_observer->textChanged(m_state.text);
 }
 
-void AnswerGrid::setSelectedPerson(std::optional<int> row)
+void AnswerGrid::announceChangesSince(const State& before) const
 {
-    assert(!row || (*row >= 0 && *row < kRowCount));
-    if (m_selectedPerson == row)
+    if (!m_observer)
         return;
-    m_selectedPerson = row;
-    if (m_observer)
-        m_observer->selectionChanged(row);
+    for (int r = 0; r < kRowCount; ++r)
+        for (int c = 0; c < kColumnCount; ++c) {
+            if (m_state.cells[r][c] != before.cells[r][c])
+                m_observer->cellChanged(r, c, m_state.cells[r][c]);
+            if (m_state.enabled[r][c] != before.enabled[r][c])
+                m_observer->enabledChanged(r, c, m_state.enabled[r][c]);
+        }
+    if (m_state.selectedPerson != before.selectedPerson)
+        m_observer->selectionChanged(m_state.selectedPerson);
+    if (m_state.text != before.text)
+        m_observer->textChanged(m_state.text);
 }
+
+// The operations below follow their algorithms step by step on the state alone; the observer
+// hears of the outcome afterwards, so that no listener sees a step that the next one undoes
+// (a row disabled and enabled again, a text written ten times).
 
 void AnswerGrid::SelectPerson(int row)
 {
     assert(row >= 0 && row < kRowCount);
-    for (int r = 0; r < kRowCount; ++r)
-        for (int c = 0; c < kColumnCount; ++c)
-            setEnabled(r, c, false);
-    for (int c = 0; c < kColumnCount; ++c)
-        setEnabled(row, c, true);
-    setSelectedPerson(row);
-    setText(m_content.biography(row));
+    const State before = m_state;
+    for (auto& cells : m_state.enabled)
+        cells.fill(false);
+    m_state.enabled[row].fill(true);
+    m_state.selectedPerson = row;
+    m_state.text = m_content.biography(row);
+    announceChangesSince(before);
 }
 
 void AnswerGrid::ClearAnswers()
 {
+    const State before = m_state;
     for (int r = 0; r < kRowCount; ++r) {
-        for (int c = 0; c < kColumnCount; ++c) {
-            setEnabled(r, c, true);
-            setCell(r, c, CellState::Clear);
-        }
-        if (m_selectedPerson == r)
-            setSelectedPerson(std::nullopt);
+        m_state.enabled[r].fill(true);
+        m_state.cells[r].fill(CellState::Clear);
     }
+    m_state.selectedPerson.reset();
+    announceChangesSince(before);
 }
 
 void AnswerGrid::CheckAnswers()
 {
-    setText({});
+    const State before = m_state;
+    m_state.text.clear();
     for (int r = 0; r < kRowCount; ++r) {
         std::string answer;
         for (int c = 0; c < kColumnCount; ++c) {
-            if (numericValue(m_content.keyText(c, r)) != numericValue(decimalText(cell(r, c))))
-                setCell(r, c, CellState::Greyed);
-            answer += decimalText(cell(r, c));
+            CellState& cell = m_state.cells[r][c];
+            if (numericValue(m_content.keyText(c, r)) != numericValue(decimalText(cell)))
+                cell = CellState::Greyed;
+            answer += decimalText(cell);
         }
         const std::string key = m_content.rowKey(r);
-        std::string line = std::to_string(r + 1);
-        line += ") ";
-        line += answer;
-        line += answer == key ? kRightSeparator : kWrongSeparator;
-        line += key;
-        line += kLineEnd;
-        setText(m_text + line);
+        m_state.text += std::to_string(r + 1);
+        m_state.text += ") ";
+        m_state.text += answer;
+        m_state.text += answer == key ? kRightSeparator : kWrongSeparator;
+        m_state.text += key;
+        m_state.text += kLineEnd;
     }
+    announceChangesSince(before);
 }
 
 void AnswerGrid::clickCell(int row, int column)

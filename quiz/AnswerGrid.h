@@ -15,8 +15,9 @@ class GridObserver;
 
 // The user's answers: 9 rows (persons) by 3 columns (categories), which cells may be changed,
 // which person is chosen, and the text of the text area. It is the single source of truth of
-// the quiz; the quiz operations (selecting, clearing, checking, a click on a cell) work on it
-// and its observer hears of every change.
+// the quiz; the quiz operations (selecting, clearing, checking, a click on a cell) work on it.
+// Its observer hears of net changes only: when an operation or a setter ends, of each cell's
+// state and enabled flag, the selection and the text that differ from before, once each.
 //
 // Row and column indexes outside 0-8 and 0-2 are a programming error (asserted).
 class AnswerGrid {
@@ -36,9 +37,9 @@ public:
     void setCell(int row, int column, CellState state);
     bool isEnabled(int row, int column) const;
     void setEnabled(int row, int column, bool enabled);
-    std::optional<int> selectedPerson() const { return m_selectedPerson; }
+    std::optional<int> selectedPerson() const { return m_state.selectedPerson; }
     // The text area's content, with CR LF line ends.
-    const std::string& text() const { return m_text; }
+    const std::string& text() const { return m_state.text; }
     void setText(std::string_view text);
 
     // The user switched on the option button of `row`: lock every other row, unlock this one
@@ -54,14 +55,18 @@ public:
     void clickCell(int row, int column);
 
 private:
-    void setSelectedPerson(std::optional<int> row);
+    struct State {
+        std::array<std::array<CellState, kColumnCount>, kRowCount> cells{};
+        std::array<std::array<bool, kColumnCount>, kRowCount> enabled{};
+        std::optional<int> selectedPerson;
+        std::string text;
+    };
+    // Tells the observer of every value that differs from `before`, once.
+    void announceChangesSince(const State& before) const;
 
     const QuizContent& m_content;
     GridObserver* m_observer = nullptr;
-    std::array<std::array<CellState, kColumnCount>, kRowCount> m_cells{};
-    std::array<std::array<bool, kColumnCount>, kRowCount> m_enabled{};
-    std::optional<int> m_selectedPerson;
-    std::string m_text;
+    State m_state;
 };
 
 } // namespace kalvetra

@@ -8,8 +8,9 @@
 
 namespace kalvetra {
 
-// Told of every change of an AnswerGrid, right after it happens, so that a view can mirror
-// the grid without polling. Each call carries the new value.
+// Told of the changes of an AnswerGrid, so that a view can mirror the grid without polling.
+// When an operation ends, each value that differs from before is announced once, with its new
+// value; a value the grid already held is never announced.
 class GridObserver {
 public:
     virtual ~GridObserver() = default;

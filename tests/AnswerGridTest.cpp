@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace kalvetra {
 namespace {
 
@@ -76,16 +82,59 @@ TEST_F(AnswerGridTest, ChoosingTheSamePersonAgainBringsBackTheBiography)
     EXPECT_EQ(grid.cell(6, kColumnIII), CellState::Greyed);
 }
 
-TEST_F(AnswerGridTest, SelectingLocksInRowOrderThenRecordsTheChoiceThenShowsTheBiography)
+TEST_F(AnswerGridTest, ChoosingWhileFreeAnnouncesTheOtherRowsLockedAndNothingOfTheChosenRow)
 {
     grid.SelectPerson(3);
     std::vector<std::string> expected;
     for (int r = 0; r < kRowCount; ++r)
-        for (int c = 0; c < kColumnCount; ++c)
+        for (int c = 0; c < kColumnCount && r != 3; ++c)
             expected.push_back("enabled " + std::to_string(r) + std::to_string(c) + "=0");
-    expected.insert(expected.end(), {"enabled 30=1", "enabled 31=1", "enabled 32=1"});
     expected.insert(expected.end(), {"selection 3", "text"});
-    EXPECT_EQ(observer.log, expected);
+    std::vector<std::string> log = observer.log();
+    std::sort(log.begin(), log.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(log, expected);
+}
+
+// A session through every situation; after each operation the observer mirrors the grid, and
+// it heard of each changed value once and of no value the grid already held.
+TEST_F(AnswerGridTest, EachOperationAnnouncesItsNetChangesOnce)
+{
+    const std::pair<const char*, std::function<void()>> session[] = {
+        {"choose row 4 while free", [&] { grid.SelectPerson(3); }},
+        {"tick row 4, I", [&] { grid.clickCell(3, kColumnI); }},
+        {"click a locked cell", [&] { grid.clickCell(0, kColumnI); }},
+        {"check", [&] { grid.CheckAnswers(); }},
+        {"check again", [&] { grid.CheckAnswers(); }},
+        {"choose row 4 again", [&] { grid.SelectPerson(3); }},
+        {"choose row 4 once more", [&] { grid.SelectPerson(3); }},
+        {"choose row 8", [&] { grid.SelectPerson(7); }},
+        {"clear", [&] { grid.ClearAnswers(); }},
+        {"clear again", [&] { grid.ClearAnswers(); }},
+        {"tick row 1, III while free", [&] { grid.clickCell(0, kColumnIII); }},
+        {"check while free", [&] { grid.CheckAnswers(); }},
+        {"choose row 1", [&] { grid.SelectPerson(0); }},
+    };
+    for (const auto& [name, operation] : session) {
+        observer.startOperation();
+        operation();
+        EXPECT_EQ(observer.breach(), "") << name;
+    }
+}
+
+TEST_F(AnswerGridTest, AnOperationThatChangesNothingAnnouncesNothing)
+{
+    const std::pair<const char*, std::function<void()>> repeated[] = {
+        {"SelectPerson", [&] { grid.SelectPerson(6); }},
+        {"CheckAnswers", [&] { grid.CheckAnswers(); }},
+        {"ClearAnswers", [&] { grid.ClearAnswers(); }},
+    };
+    for (const auto& [name, operation] : repeated) {
+        operation();
+        observer.startOperation();
+        operation();
+        EXPECT_EQ(observer.log(), std::vector<std::string>{}) << name << " twice";
+    }
 }
 
 TEST_F(AnswerGridTest, ClearingResetsCellsAndSelectionButKeepsTheText)
@@ -163,10 +212,11 @@ TEST_F(AnswerGridTest, EveryChangeOfAMixedSessionIsAnnouncedAndNothingElse)
     grid.clickCell(4, kColumnI);
     EXPECT_TRUE(observer.mirrors(grid));
 
-    const auto announced = observer.log.size();
+    observer.startOperation();
     grid.setCell(4, kColumnI, CellState::Ticked);
     grid.setEnabled(4, kColumnI, true);
-    EXPECT_EQ(observer.log.size(), announced) << "setting a value it already has is no change";
+    EXPECT_EQ(observer.log(), std::vector<std::string>{})
+        << "setting a value it already has is no change";
 }
 
 } // namespace

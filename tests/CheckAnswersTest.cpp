@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -133,8 +134,7 @@ TEST(CheckTwice, GivesTheSameReportAndGreysNothingNew)
     grid.setObserver(&observer);
     grid.CheckAnswers();
     EXPECT_EQ(grid.text(), first);
-    for (const auto& event : observer.log)
-        EXPECT_FALSE(event.starts_with("cell")) << event;
+    EXPECT_EQ(observer.log(), std::vector<std::string>{}) << "neither a cell nor the text changed";
 }
 
 TEST(CheckReplacesText, WhateverWasThere)
@@ -162,16 +162,19 @@ TEST(CheckLockedRows, AreGradedButStayLockedAndChosen)
         EXPECT_EQ(grid.isEnabled(r, 0), r == 5);
 }
 
-TEST(CheckOrder, EmptiesTheTextBeforeGreyingTheFirstCell)
+TEST(CheckAnnouncements, TheReportOnceAndEachGreyedCellOnce)
 {
     AnswerGrid grid(builtInContent());
     test::RecordingObserver observer(grid);
     grid.setObserver(&observer);
     grid.CheckAnswers();
-    ASSERT_GE(observer.log.size(), 2u);
-    EXPECT_EQ(observer.log[0], "text");
-    EXPECT_EQ(observer.log[1], "cell 02=2");
-    EXPECT_TRUE(observer.mirrors(grid));
+    EXPECT_EQ(observer.breach(), "");
+    EXPECT_EQ(std::count(observer.log().begin(), observer.log().end(), "text"), 1);
+    int greyed = 0;
+    for (int r = 0; r < kRowCount; ++r)
+        for (int c = 0; c < kColumnCount; ++c)
+            greyed += grid.cell(r, c) == CellState::Greyed;
+    EXPECT_EQ(observer.log().size(), greyed + 1u);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <utility>
@@ -166,8 +167,10 @@ QWidget* KalvetraWindow::createElement(const ElementGroup& group, int index, QWi
 
 void KalvetraWindow::showEvent(QShowEvent*)
 {
-    // The first show fills the text area, now that it has its final width: laid out once.
-    showText();
+    // The text area is filled when the window is first shown, now that it has its final width,
+    // so that the statement is laid out once; from then on the grid announces each new text.
+    if (m_text->document()->isEmpty())
+        showText(m_grid.text());
 }
 
 void KalvetraWindow::paintEvent(QPaintEvent*)
@@ -178,13 +181,11 @@ void KalvetraWindow::paintEvent(QPaintEvent*)
 void KalvetraWindow::onOptionClicked(int row)
 {
     m_grid.SelectPerson(row);
-    showText();
 }
 
 void KalvetraWindow::onCellClicked(int row, int column)
 {
     m_grid.clickCell(row, column);
-    showText();
 }
 
 void KalvetraWindow::onCommandClicked(int index)
@@ -193,15 +194,11 @@ void KalvetraWindow::onCommandClicked(int index)
         m_grid.CheckAnswers();
     else if (index == 1)
         m_grid.ClearAnswers();
-    showText();
 }
 
-void KalvetraWindow::showText()
+void KalvetraWindow::showText(std::string_view text)
 {
-    if (!m_textStale)
-        return;
-    m_textStale = false;
-    m_text->setPlainText(toQString(textAreaText(m_grid.text())));
+    m_text->setPlainText(toQString(textAreaText(text)));
 }
 
 void KalvetraWindow::cellChanged(int row, int column, CellState state)
@@ -230,9 +227,9 @@ void KalvetraWindow::selectionChanged(std::optional<int> row)
     }
 }
 
-void KalvetraWindow::textChanged(std::string_view)
+void KalvetraWindow::textChanged(std::string_view text)
 {
-    m_textStale = true;
+    showText(text);
 }
 
 } // namespace kalvetra

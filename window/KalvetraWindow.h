@@ -18,7 +18,7 @@ class TickBox;
 
 // The program's one window. It owns the answer grid and shows it: every change the grid
 // announces is written to the widgets at once, and every click is turned into one call of the
-// grid. No rule of the quiz lives here.
+// grid.
 class KalvetraWindow : public QWidget, private GridObserver {
     Q_OBJECT
 public:
@@ -38,8 +38,7 @@ private:
     void onOptionClicked(int row);
     void onCellClicked(int row, int column);
     void onCommandClicked(int index);
-    // Shows the grid's text in the text area if it changed since it was last shown.
-    void showText();
+    void showText(std::string_view text);
 
     void cellChanged(int row, int column, CellState state) override;
     void enabledChanged(int row, int column, bool enabled) override;
@@ -50,11 +49,6 @@ private:
     std::array<QRadioButton*, kRowCount> m_options{};
     std::array<std::array<TickBox*, kRowCount>, kColumnCount> m_tickBoxes{};
     QPlainTextEdit* m_text = nullptr;
-    // The grid's text changed and the text area does not show it yet. The text area is filled
-    // when the window is first shown and then once at the end of each handler, not at every
-    // step of an operation (checking writes the text ten times): what the user sees at the
-    // next paint is the same.
-    bool m_textStale = true;
 };
 
 } // namespace kalvetra
