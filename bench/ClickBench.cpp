@@ -72,7 +72,7 @@ long drain()
 // Clear, then tick exactly the cells whose key is 0: every answer is wrong.
 void prepareAllWrong()
 {
-    g_probe->command(1)->click();
+    g_probe->command(Command::Clear)->click();
     const QuizContent& content = g_probe->grid().content();
     for (int r = 0; r < kRowCount; ++r)
         for (int c = 0; c < kColumnCount; ++c)
@@ -116,7 +116,7 @@ void runClicks(benchmark::State& state, Press how, Prepare prepare, Target targe
 
 void clickSelectPerson(benchmark::State& state, Press how)
 {
-    g_probe->command(1)->click();
+    g_probe->command(Command::Clear)->click();
     drain();
     // Another person each time, through all nine biographies.
     runClicks(
@@ -130,7 +130,8 @@ void clickSelectPerson(benchmark::State& state, Press how)
 void clickCheckAnswers(benchmark::State& state, Press how)
 {
     runClicks(
-        state, how, [](int) { prepareAllWrong(); }, [](int) { return g_probe->command(0); });
+        state, how, [](int) { prepareAllWrong(); },
+        [](int) { return g_probe->command(Command::Check); });
     for (int r = 0; r < kRowCount; ++r)
         for (int c = 0; c < kColumnCount; ++c)
             if (g_probe->grid().cell(r, c) != CellState::Greyed ||
@@ -144,10 +145,10 @@ void clickClearAnswers(benchmark::State& state, Press how)
     // the report shown, the most a clear has to undo.
     const auto prepare = [](int i) {
         g_probe->option(i % kRowCount)->click();
-        g_probe->command(0)->click();
+        g_probe->command(Command::Check)->click();
         drain();
     };
-    runClicks(state, how, prepare, [](int) { return g_probe->command(1); });
+    runClicks(state, how, prepare, [](int) { return g_probe->command(Command::Clear); });
     if (g_probe->grid().selectedPerson() || !g_probe->grid().isEnabled(0, 0) ||
         g_probe->grid().cell(0, 2) != CellState::Clear)
         state.SkipWithError("the grid was not cleared");

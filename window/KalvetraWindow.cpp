@@ -89,6 +89,9 @@ void KalvetraWindow::buildElements()
     for (const ElementGroup& group : layoutTable()) {
         QWidget* container =
             group.container.empty() ? this : findChild<QWidget*>(toQString(group.container));
+        if (!container)
+            qFatal("Kalvetra: no container %s for %s", qPrintable(toQString(group.container)),
+                   qPrintable(toQString(group.family)));
         // One palette per run of elements, shared by all of them.
         const bool isButton = group.kind == ElementKind::PushButton;
         QPalette palette;
@@ -190,10 +193,14 @@ void KalvetraWindow::onCellClicked(int row, int column)
 
 void KalvetraWindow::onCommandClicked(int index)
 {
-    if (index == 0)
+    switch (static_cast<Command>(index)) {
+    case Command::Check:
         m_grid.CheckAnswers();
-    else if (index == 1)
+        break;
+    case Command::Clear:
         m_grid.ClearAnswers();
+        break;
+    }
 }
 
 void KalvetraWindow::showText(std::string_view text)

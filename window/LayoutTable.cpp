@@ -16,6 +16,7 @@ constexpr Rgb kFrameI{192, 255, 192}, kTickI{128, 255, 128};
 constexpr Rgb kFrameII{192, 255, 255}, kTickII{128, 255, 255};
 constexpr Rgb kFrameIII{255, 192, 255}, kTickIII{255, 128, 255};
 constexpr Rgb kCheckButton{128, 255, 128}, kClearButton{255, 0, 0};
+constexpr int kCheck = elementIndex(Command::Check), kClear = elementIndex(Command::Clear);
 
 // clang-format off
 constexpr std::array kLayout = {
@@ -31,11 +32,13 @@ constexpr std::array kLayout = {
     ElementGroup{"Frame4",   0, 1, GroupFrame,   {},      4920, 1320,  700, 3135,   0, true, kFrameIII,    33, FrameCaption, {}, 2},
     ElementGroup{"Check3",   0, 7, TickBox,      "Frame4", 120,  300,  500,  300, 300, true, kTickIII,     34, RowNumber, {}, 2},
     ElementGroup{"Check3",   7, 2, TickBox,      "Frame4", 120, 2400,  495,  300, 300, true, kTickIII,     41, RowNumber, {}, 2},
-    ElementGroup{"Command1", 0, 1, PushButton,   {},      5760, 1080,  975,  375,   0, true, kCheckButton, 49, Fixed, "Провери"},
-    ElementGroup{"Command1", 1, 1, PushButton,   {},      5760, 4080,  975,  375,   0, true, kClearButton, 50, Fixed, "Чисти"},
+    ElementGroup{"Command1", kCheck, 1, PushButton, {},    5760, 1080,  975,  375,   0, true, kCheckButton, 49, Fixed, "Провери"},
+    ElementGroup{"Command1", kClear, 1, PushButton, {},    5760, 4080,  975,  375,   0, true, kClearButton, 50, Fixed, "Чисти"},
     ElementGroup{"Text1",    0, 1, TextArea,     {},       120, 4560, 6735, 1815,   0, false, {},           0, GridText},
 };
 // clang-format on
+
+static_assert(layoutProblem(kLayout).empty(), "the layout table breaks a rule of layoutProblem()");
 
 } // namespace
 

@@ -81,13 +81,13 @@ void AccessibilityTest::statesFollowTheQuiz()
     QVERIFY(chosenI->state().checked);
     QVERIFY(!chosenI->state().checkStateMixed);
 
-    probe.click(probe.command(0));
+    probe.click(probe.command(Command::Check));
     QVERIFY(chosenII->state().checkStateMixed); // greyed: wrong
     QVERIFY(!chosenI->state().checkStateMixed);
     QVERIFY(locked->state().disabled);
     QVERIFY(!locked->state().checkStateMixed); // row 1, category I: clear and right
 
-    probe.click(probe.command(1));
+    probe.click(probe.command(Command::Clear));
     QVERIFY(!locked->state().disabled);
     QVERIFY(!chosenII->state().checkStateMixed && !chosenII->state().checked);
     QVERIFY(!option->state().checked);
@@ -99,7 +99,7 @@ void AccessibilityTest::textAreaIsReadable()
     QAccessibleInterface* text = accessible(probe, "Text1_0");
     QVERIFY(text && text->textInterface());
     QVERIFY(text->state().readOnly);
-    probe.click(probe.command(0));
+    probe.click(probe.command(Command::Check));
     QAccessibleTextInterface* content = text->textInterface();
     const QString all = content->text(0, content->characterCount());
     QVERIFY2(all.startsWith("1) 002 >< 001"), qPrintable(all));

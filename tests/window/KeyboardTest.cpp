@@ -98,7 +98,7 @@ void KeyboardTest::pushButtonKey()
     test::WindowProbe probe;
     QVERIFY2(probe.complete(), probe.problem());
     QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
-    probe.command(0)->setFocus();
+    probe.command(Command::Check)->setFocus();
     press(Qt::Key(key));
     QVERIFY(probe.textArea()->toPlainText().startsWith("1) 002 >< 001"));
 }

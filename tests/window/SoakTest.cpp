@@ -200,8 +200,8 @@ public:
             for (int c = 0; c < kColumnCount; ++c)
                 watch(m_probe.tickBox(r, c), {ButtonId::Tick, r, c});
         }
-        watch(m_probe.command(0), {ButtonId::Check});
-        watch(m_probe.command(1), {ButtonId::Clear});
+        watch(m_probe.command(Command::Check), {ButtonId::Check});
+        watch(m_probe.command(Command::Clear), {ButtonId::Clear});
         m_inert.push_back(find<QLabel>("Label1_0"));
         for (int n = 0; n < 3; ++n)
             m_inert.push_back(find<QLabel>(QStringLiteral("Label2_%1").arg(n)));
@@ -333,9 +333,9 @@ private:
             const int row = selected && below(2) == 0 ? *selected : below(kRowCount);
             button = m_probe.tickBox(row, below(kColumnCount));
         } else if (pick < 96) {
-            button = m_probe.command(0);
+            button = m_probe.command(Command::Check);
         } else {
-            button = m_probe.command(1);
+            button = m_probe.command(Command::Clear);
         }
         const ButtonId id = *idOf(button);
         const bool atCentre = below(2) == 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "window/KalvetraWindow.h"
+#include "window/LayoutTable.h"
 #include "window/QtConversions.h"
 
 #include <QCheckBox>
@@ -31,8 +32,9 @@ public:
             for (int c = 0; c < kColumnCount; ++c)
                 m_tickBoxes[r][c] = find<QCheckBox>("Check" + QString::number(c + 1), r);
         }
-        for (int n = 0; n < 2; ++n)
-            m_commands[n] = find<QPushButton>("Command1", n);
+        for (const Command command : {Command::Check, Command::Clear})
+            m_commands.at(elementIndex(command)) =
+                find<QPushButton>("Command1", elementIndex(command));
         m_textArea = find<QPlainTextEdit>("Text1", 0);
     }
 
@@ -42,7 +44,10 @@ public:
 
     QRadioButton* option(int row) const { return found(m_options.at(row)); }
     QCheckBox* tickBox(int row, int column) const { return found(m_tickBoxes.at(row).at(column)); }
-    QPushButton* command(int index) const { return found(m_commands.at(index)); }
+    QPushButton* command(Command command) const
+    {
+        return found(m_commands.at(elementIndex(command)));
+    }
     QPlainTextEdit* textArea() const { return found(m_textArea); }
     const AnswerGrid& grid() const { return window->grid(); }
 

@@ -11,6 +11,8 @@
 
 using namespace kalvetra;
 
+Q_DECLARE_METATYPE(kalvetra::Command)
+
 class WindowUseTest : public QObject {
     Q_OBJECT
 private slots:
@@ -61,7 +63,7 @@ void WindowUseTest::typicalUse()
     probe.click(probe.tickBox(3, 0));
     QCOMPARE(probe.tickBox(3, 0)->checkState(), Qt::Checked);
 
-    probe.click(probe.command(0));
+    probe.click(probe.command(Command::Check));
     QCOMPARE(probe.tickBox(3, 0)->checkState(), Qt::Checked);
     QCOMPARE(probe.tickBox(3, 1)->checkState(), Qt::PartiallyChecked);
     QCOMPARE(probe.tickBox(3, 2)->checkState(), Qt::Unchecked);
@@ -71,7 +73,7 @@ void WindowUseTest::typicalUse()
     QCOMPARE(probe.mismatch(), QString());
 
     const QString report = probe.textArea()->toPlainText();
-    probe.click(probe.command(1));
+    probe.click(probe.command(Command::Clear));
     QCOMPARE(probe.textArea()->toPlainText(), report);
     for (int r = 0; r < kRowCount; ++r) {
         QVERIFY(!probe.option(r)->isChecked());
@@ -98,7 +100,7 @@ void WindowUseTest::choosingAPersonLocksTheOthersAndKeepsTheirTicks()
         for (int c = 0; c < kColumnCount; ++c)
             QCOMPARE(probe.tickBox(r, c)->isEnabled(), r == 4);
 
-    probe.click(probe.command(1));
+    probe.click(probe.command(Command::Clear));
     for (int r = 0; r < kRowCount; ++r)
         QVERIFY(probe.tickBox(r, 2)->isEnabled());
     probe.click(probe.tickBox(8, 2));
@@ -108,18 +110,20 @@ void WindowUseTest::choosingAPersonLocksTheOthersAndKeepsTheirTicks()
 
 void WindowUseTest::commandRightAfterStart_data()
 {
-    QTest::addColumn<int>("command");
+    QTest::addColumn<Command>("command");
     QTest::addColumn<QString>("firstLine");
     QTest::addColumn<Qt::CheckState>("stateOfRow1CategoryIII");
-    QTest::newRow("Провери grades every row") << 0 << "1) 002 >< 001" << Qt::PartiallyChecked;
+    QTest::newRow("Провери grades every row")
+        << Command::Check << "1) 002 >< 001" << Qt::PartiallyChecked;
     QTest::newRow("Чисти keeps the statement")
-        << 1 << test::WindowProbe::shown(builtInContent().exerciseStatement()).section('\n', 0, 0)
+        << Command::Clear
+        << test::WindowProbe::shown(builtInContent().exerciseStatement()).section('\n', 0, 0)
         << Qt::Unchecked;
 }
 
 void WindowUseTest::commandRightAfterStart()
 {
-    QFETCH(int, command);
+    QFETCH(Command, command);
     QFETCH(QString, firstLine);
     QFETCH(Qt::CheckState, stateOfRow1CategoryIII);
 
@@ -138,7 +142,7 @@ void WindowUseTest::clickingAGreyedBoxTicksIt()
 {
     test::WindowProbe probe;
     QVERIFY2(probe.complete(), probe.problem());
-    probe.click(probe.command(0));
+    probe.click(probe.command(Command::Check));
     QCOMPARE(probe.tickBox(0, 2)->checkState(), Qt::PartiallyChecked);
     probe.click(probe.tickBox(0, 2));
     QCOMPARE(probe.tickBox(0, 2)->checkState(), Qt::Checked);
@@ -154,7 +158,7 @@ void WindowUseTest::clickingTheChosenPersonAgainShowsTheBiographyAgain()
     test::WindowProbe probe;
     QVERIFY2(probe.complete(), probe.problem());
     probe.click(probe.option(6));
-    probe.click(probe.command(0));
+    probe.click(probe.command(Command::Check));
     QVERIFY(probe.textArea()->toPlainText().startsWith("1) "));
     probe.click(probe.option(6));
     QVERIFY(probe.option(6)->isChecked());
