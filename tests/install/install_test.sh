@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the program into a temporary prefix and checks what a desktop expects to find
 # there: every file in its place, the desktop entry and the metainfo valid, the icons of
-# the sizes their folders name.
+# the sizes their folders name, the manual pages readable.
 #
 # usage: install_test.sh BUILD_DIR DESKTOP_ID VERSION
 set -euo pipefail
@@ -25,6 +25,8 @@ expected=(
     share/icons/hicolor/64x64/apps/$id.png
     share/icons/hicolor/256x256/apps/$id.png
     share/icons/hicolor/scalable/apps/$id.svg
+    share/man/man1/kalvetra.1
+    share/man/bg/man1/kalvetra.1
 )
 for file in "${expected[@]}"; do
     [ -f "$prefix/$file" ] || fail "missing $file"
@@ -60,6 +62,16 @@ for size in 32 48 64 256; do
 done
 colours=$(identify -format '%k' "$prefix/share/icons/hicolor/32x32/apps/$id.png")
 [ "$colours" -le 256 ] || fail "the 32x32 icon has $colours colours, more than 256"
+
+# The manual pages: rendered by man without a warning, with the version and both options.
+for page in share/man/man1/kalvetra.1 share/man/bg/man1/kalvetra.1; do
+    out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 "$prefix/$page" 2>&1 >/dev/null)
+    [ -z "$out" ] || fail "man warns about $page: $out"
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/$page" 2>/dev/null)
+    for word in "Kalvetra $version" --help --version DISPLAY "4) 120 >< 110"; do
+        grep -qF -- "$word" <<<"$text" || fail "$page does not mention $word"
+    done
+done
 
 if [ "$failures" -eq 0 ]; then
     echo "install test: 1 passed, 0 failed"
