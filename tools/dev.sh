@@ -6,12 +6,15 @@
 #   bash tools/dev.sh run     build the program and start it
 #   bash tools/dev.sh test    check the formatting, build (warnings are errors) and run every test
 #   bash tools/dev.sh bench   build and run the benchmarks
+#   bash tools/dev.sh package build the Debian package build/package/kalvetra_<version>_amd64.deb
+#                             and run lintian on it
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev fonts-liberation2)
-TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev python3 xvfb x11-utils xdotool imagemagick
-               desktop-file-utils appstream valgrind clang-format)
+PACKAGE_PACKAGES=(g++ cmake ninja-build qt6-base-dev debhelper dpkg-dev lintian)
+TEST_PACKAGES=("${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" libgtest-dev python3 xvfb x11-utils
+               xdotool imagemagick desktop-file-utils appstream valgrind clang-format man-db)
 BENCH_PACKAGES=("${RUN_PACKAGES[@]}" libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev
                 xvfb x11-utils xdotool)
 
@@ -64,15 +67,21 @@ test)
     build build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
         "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
     UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --test-dir build/asan --output-on-failure -j "$(nproc)" -LE 'x11|valgrind|install'
+        ctest --test-dir build/asan --output-on-failure -j "$(nproc)" -LE 'x11|valgrind|install|package'
     ;;
 bench)
     install_missing "${BENCH_PACKAGES[@]}"
     build build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKALVETRA_BENCH=ON
     bench/run.sh build/bench
     ;;
+package)
+    install_missing "${PACKAGE_PACKAGES[@]}"
+    deb=$(bash tools/package.sh build/package | tail -n 1)
+    lintian --fail-on error,warning --info "$deb"
+    echo "$deb"
+    ;;
 *)
-    echo "usage: bash tools/dev.sh run|test|bench" >&2
+    echo "usage: bash tools/dev.sh run|test|bench|package" >&2
     exit 2
     ;;
 esac
