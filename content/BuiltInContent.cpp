@@ -5,7 +5,8 @@
 // row's fixed length, in the allowed characters, and it names every kind of activity whose key
 // digit is 1 and claims none whose digit is 0. The rules and the lengths are in
 // content/ContentRules.h; `bash tools/check_content.sh` checks this file against them, and so
-// do the tests.
+// do the tests. Every fact the biographies state is listed with its sources in docs/sources.md,
+// which changes with them.
 //
 // The key, the category texts and the exercise statement belong to the exercise and stay as
 // they are. A person may be replaced only by one who fits the row's key and the alphabetical

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the program into a temporary prefix and checks what a desktop expects to find
 # there: every file in its place, the desktop entry and the metainfo valid, the icons of
-# the sizes their folders name, the manual pages readable.
+# the sizes their folders name, the manual pages readable, the teachers' page of sources.
 #
 # usage: install_test.sh BUILD_DIR DESKTOP_ID VERSION
 set -euo pipefail
@@ -27,11 +27,14 @@ expected=(
     share/icons/hicolor/scalable/apps/$id.svg
     share/man/man1/kalvetra.1
     share/man/bg/man1/kalvetra.1
+    share/doc/kalvetra/sources.md
 )
 for file in "${expected[@]}"; do
     [ -f "$prefix/$file" ] || fail "missing $file"
 done
 [ -x "$prefix/bin/kalvetra" ] || fail "bin/kalvetra is not executable"
+head -n 1 "$prefix/share/doc/kalvetra/sources.md" | grep -qx '# Източници' ||
+    fail "share/doc/kalvetra/sources.md is not the page of sources"
 
 # Nothing beyond those files: the program keeps no data of its own.
 unexpected=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort |
