@@ -36,7 +36,8 @@ expected=(
     usr/share/man/man1/kalvetra.1.gz
     usr/share/metainfo/$id.metainfo.xml
 )
-[ -f "$source_dir/docs/sources.md" ] && expected+=(usr/share/doc/kalvetra/sources.md)
+# dh_compress compresses the page, as every document above 4 kB in usr/share/doc.
+[ -f "$source_dir/docs/sources.md" ] && expected+=(usr/share/doc/kalvetra/sources.md.gz)
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./||' | sort)
 diff <(printf '%s\n' "${expected[@]}" | sort) <(echo "$files") >/dev/null ||
     fail "the package's files differ from the expected ones:
