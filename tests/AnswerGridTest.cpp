@@ -3,8 +3,8 @@
 // and the notifications that let a view mirror it.
 
 #include "quiz/AnswerGrid.h"
-#include "content/BuiltInContent.h"
 #include "tests/RecordingObserver.h"
+#include "tests/TestContent.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ protected:
     }
 
     const std::vector<int> allRows{0, 1, 2, 3, 4, 5, 6, 7, 8};
-    AnswerGrid grid{builtInContent()};
+    AnswerGrid grid{test::testContent()};
     test::RecordingObserver observer{grid};
 };
 
@@ -46,7 +46,7 @@ TEST_F(AnswerGridTest, StartsFreeAndClearWithTheExerciseStatement)
 {
     EXPECT_EQ(unlockedRows(), allRows);
     EXPECT_FALSE(grid.selectedPerson());
-    EXPECT_EQ(grid.text(), builtInContent().exerciseStatement());
+    EXPECT_EQ(grid.text(), test::testContent().exerciseStatement());
     for (int r = 0; r < kRowCount; ++r)
         for (int c = 0; c < kColumnCount; ++c)
             EXPECT_EQ(grid.cell(r, c), CellState::Clear);
@@ -61,7 +61,7 @@ TEST_F(AnswerGridTest, ChoosingAnotherPersonLocksTheEarlierRowWithItsTicks)
     EXPECT_EQ(grid.cell(2, kColumnI), CellState::Ticked);
     EXPECT_EQ(unlockedRows(), std::vector<int>{4});
     EXPECT_EQ(grid.selectedPerson(), 4);
-    EXPECT_EQ(grid.text(), builtInContent().biography(4));
+    EXPECT_EQ(grid.text(), test::testContent().biography(4));
 
     grid.clickCell(2, kColumnI);
     EXPECT_EQ(grid.cell(2, kColumnI), CellState::Ticked) << "a locked cell ignores clicks";
@@ -75,7 +75,7 @@ TEST_F(AnswerGridTest, ChoosingTheSamePersonAgainBringsBackTheBiography)
     grid.CheckAnswers();
     grid.SelectPerson(6);
 
-    EXPECT_EQ(grid.text(), builtInContent().biography(6));
+    EXPECT_EQ(grid.text(), test::testContent().biography(6));
     EXPECT_EQ(unlockedRows(), std::vector<int>{6});
     EXPECT_EQ(grid.cell(6, kColumnII), CellState::Ticked);
     EXPECT_EQ(grid.cell(6, kColumnI), CellState::Greyed);
@@ -182,7 +182,7 @@ class CellClick : public testing::TestWithParam<ClickCase> {};
 
 TEST_P(CellClick, FollowsTheTickBoxRule)
 {
-    AnswerGrid grid(builtInContent());
+    AnswerGrid grid(test::testContent());
     grid.setCell(5, kColumnII, GetParam().before);
     grid.setEnabled(5, kColumnII, GetParam().enabled);
     grid.clickCell(5, kColumnII);

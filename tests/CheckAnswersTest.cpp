@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Checking the answers: which cells turn grey and what the nine-line report says.
+// Checking the answers: which cells turn grey and what the nine-line report says, on the
+// tests' own content (tests/TestContent.h).
 
-#include "content/BuiltInContent.h"
 #include "quiz/AnswerGrid.h"
 #include "tests/RecordingObserver.h"
+#include "tests/TestContent.h"
 #include "tests/TextUtil.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,10 @@ namespace kalvetra {
 namespace {
 
 using test::splitLines;
+using test::testContent;
 
 // A grid written as nine rows of three digits (0 clear, 1 ticked, 2 greyed).
-using GridPicture = std::array<const char*, kRowCount>;
+using GridPicture = std::array<std::string, kRowCount>;
 
 void fill(AnswerGrid& grid, const GridPicture& picture)
 {
@@ -27,9 +29,13 @@ void fill(AnswerGrid& grid, const GridPicture& picture)
             grid.setCell(r, c, static_cast<CellState>(picture[r][c] - '0'));
 }
 
+// The key of the content as a grid in which every cell is right.
 GridPicture keyPicture()
 {
-    return {"001", "011", "111", "110", "101", "011", "111", "111", "011"};
+    GridPicture picture;
+    for (int r = 0; r < kRowCount; ++r)
+        picture[r] = testContent().rowKey(r);
+    return picture;
 }
 
 struct CheckCase {
@@ -50,7 +56,7 @@ class Check : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(Check, GreysWrongCellsAndReportsEveryRow)
 {
-    AnswerGrid grid(builtInContent());
+    AnswerGrid grid(testContent());
     fill(grid, GetParam().before);
     grid.CheckAnswers();
 
@@ -65,7 +71,7 @@ TEST_P(Check, GreysWrongCellsAndReportsEveryRow)
                 << "row " << r + 1 << " column " << c;
         // The line shows the cells after greying and is wrong exactly when one is greyed.
         const std::string answer = lines[r].substr(lines[r].find(") ") + 2, 3);
-        EXPECT_EQ(answer, std::string(GetParam().after[r]));
+        EXPECT_EQ(answer, GetParam().after[r]);
         EXPECT_EQ(lines[r].find(" >< ") != std::string::npos,
                   answer.find('2') != std::string::npos);
     }
@@ -75,47 +81,47 @@ const CheckCase kCheckCases[] = {
     {"NothingTicked",
      {"000", "000", "000", "000", "000", "000", "000", "000", "000"},
      {{0, "1) 002 >< 001"},
-      {1, "2) 022 >< 011"},
+      {1, "2) 020 >< 010"},
       {2, "3) 222 >< 111"},
       {3, "4) 220 >< 110"},
       {4, "5) 202 >< 101"},
-      {5, "6) 022 >< 011"},
+      {5, "6) 200 >< 100"},
       {6, "7) 222 >< 111"},
       {7, "8) 222 >< 111"},
-      {8, "9) 022 >< 011"}},
-     {"002", "022", "222", "220", "202", "022", "222", "222", "022"}},
+      {8, "9) 220 >< 110"}},
+     {"002", "020", "222", "220", "202", "200", "222", "222", "220"}},
     {"RowOneOnlyCategoryIII",
      {"001", "000", "000", "000", "000", "000", "000", "000", "000"},
      {{0, "1) 001 =  001"}},
-     {"001", "022", "222", "220", "202", "022", "222", "222", "022"}},
+     {"001", "020", "222", "220", "202", "200", "222", "222", "220"}},
     {"RowFourOnlyCategoryI",
      {"000", "000", "000", "100", "000", "000", "000", "000", "000"},
      {{3, "4) 120 >< 110"}},
-     {"002", "022", "222", "120", "202", "022", "222", "222", "022"}},
+     {"002", "020", "222", "120", "202", "200", "222", "222", "220"}},
     {"RowFiveAllThree",
      {"000", "000", "000", "000", "111", "000", "000", "000", "000"},
      {{4, "5) 121 >< 101"}},
-     {"002", "022", "222", "220", "121", "022", "222", "222", "022"}},
+     {"002", "020", "222", "220", "121", "200", "222", "222", "220"}},
     {"EveryCellRight",
      keyPicture(),
      {{0, "1) 001 =  001"},
-      {1, "2) 011 =  011"},
+      {1, "2) 010 =  010"},
       {2, "3) 111 =  111"},
       {3, "4) 110 =  110"},
       {4, "5) 101 =  101"},
-      {5, "6) 011 =  011"},
+      {5, "6) 100 =  100"},
       {6, "7) 111 =  111"},
       {7, "8) 111 =  111"},
-      {8, "9) 011 =  011"}},
+      {8, "9) 110 =  110"}},
      keyPicture()},
     {"EveryCellWrong",
-     {"110", "100", "000", "001", "010", "100", "000", "000", "100"},
-     {{0, "1) 222 >< 001"}, {3, "4) 222 >< 110"}, {8, "9) 222 >< 011"}},
+     {"110", "101", "000", "001", "010", "011", "000", "000", "001"},
+     {{0, "1) 222 >< 001"}, {3, "4) 222 >< 110"}, {8, "9) 222 >< 110"}},
      {"222", "222", "222", "222", "222", "222", "222", "222", "222"}},
     {"GreyedFromAnEarlierCheckStaysWrong",
-     {"002", "011", "111", "110", "101", "011", "111", "111", "012"},
-     {{0, "1) 002 >< 001"}, {1, "2) 011 =  011"}, {8, "9) 012 >< 011"}},
-     {"002", "011", "111", "110", "101", "011", "111", "111", "012"}},
+     {"002", "010", "111", "110", "101", "100", "111", "111", "112"},
+     {{0, "1) 002 >< 001"}, {1, "2) 010 =  010"}, {8, "9) 112 >< 110"}},
+     {"002", "010", "111", "110", "101", "100", "111", "111", "112"}},
 };
 
 // In the last case, cells greyed by an earlier check hold 2, which equals no key digit: they
@@ -125,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Grids, Check, testing::ValuesIn(kCheckCases),
 
 TEST(CheckTwice, GivesTheSameReportAndGreysNothingNew)
 {
-    AnswerGrid grid(builtInContent());
+    AnswerGrid grid(testContent());
     fill(grid, {"001", "010", "101", "110", "111", "000", "011", "111", "011"});
     grid.CheckAnswers();
     const std::string first = grid.text();
@@ -139,9 +145,9 @@ TEST(CheckTwice, GivesTheSameReportAndGreysNothingNew)
 
 TEST(CheckReplacesText, WhateverWasThere)
 {
-    AnswerGrid grid(builtInContent());
+    AnswerGrid grid(testContent());
     grid.SelectPerson(3);
-    ASSERT_EQ(grid.text(), builtInContent().biography(3));
+    ASSERT_EQ(grid.text(), testContent().biography(3));
     grid.CheckAnswers();
     EXPECT_TRUE(grid.text().starts_with("1) ")) << grid.text();
     EXPECT_EQ(splitLines(grid.text()).size(), 9u);
@@ -151,12 +157,12 @@ TEST(CheckReplacesText, WhateverWasThere)
 
 TEST(CheckLockedRows, AreGradedButStayLockedAndChosen)
 {
-    AnswerGrid grid(builtInContent());
+    AnswerGrid grid(testContent());
     grid.clickCell(0, 2);
     grid.SelectPerson(5);
     grid.CheckAnswers();
     EXPECT_EQ(splitLines(grid.text())[0], "1) 001 =  001");
-    EXPECT_EQ(splitLines(grid.text())[1], "2) 022 >< 011");
+    EXPECT_EQ(splitLines(grid.text())[1], "2) 020 >< 010");
     EXPECT_EQ(grid.selectedPerson(), 5);
     for (int r = 0; r < kRowCount; ++r)
         EXPECT_EQ(grid.isEnabled(r, 0), r == 5);
@@ -164,7 +170,7 @@ TEST(CheckLockedRows, AreGradedButStayLockedAndChosen)
 
 TEST(CheckAnnouncements, TheReportOnceAndEachGreyedCellOnce)
 {
-    AnswerGrid grid(builtInContent());
+    AnswerGrid grid(testContent());
     test::RecordingObserver observer(grid);
     grid.setObserver(&observer);
     grid.CheckAnswers();

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/KalvetraWindow.h"
 
-#include "content/BuiltInContent.h"
 #include "window/LayoutTable.h"
 #include "window/QtConversions.h"
 #include "window/TickBox.h"
@@ -66,7 +65,8 @@ QString readerName(const ElementGroup& group, int index, const QuizContent& cont
 
 } // namespace
 
-KalvetraWindow::KalvetraWindow(QWidget* parent) : QWidget(parent), m_grid(builtInContent())
+KalvetraWindow::KalvetraWindow(const QuizContent& content, QWidget* parent)
+    : QWidget(parent), m_grid(content)
 {
     setObjectName(QStringLiteral("Kalvetra"));
     setWindowTitle(toQString(kFormTitle));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "content/BuiltInContent.h"
 #include "quiz/AnswerGrid.h"
 #include "quiz/GridObserver.h"
 
@@ -22,7 +23,9 @@ class TickBox;
 class KalvetraWindow : public QWidget, private GridObserver {
     Q_OBJECT
 public:
-    explicit KalvetraWindow(QWidget* parent = nullptr);
+    // `content` must outlive the window.
+    explicit KalvetraWindow(const QuizContent& content = builtInContent(),
+                            QWidget* parent = nullptr);
     ~KalvetraWindow() override;
 
     const AnswerGrid& grid() const { return m_grid; }

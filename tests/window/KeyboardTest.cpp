@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The whole exercise without a mouse: Tab order, arrow keys in the option group, Space on a
-// tick box, Space and Enter on a push button, and a focus that can always be seen.
+// tick box, Space and Enter on a push button, and a focus that can always be seen; on the
+// tests' own content (tests/TestContent.h).
 
-#include "content/BuiltInContent.h"
+#include "tests/TestContent.h"
 #include "tests/window/GuiTestMain.h"
 #include "tests/window/WindowProbe.h"
 
@@ -34,7 +35,7 @@ void press(Qt::Key key)
 
 void KeyboardTest::typicalUseWithKeysAlone()
 {
-    test::WindowProbe probe;
+    test::WindowProbe probe(test::testContent());
     QVERIFY2(probe.complete(), probe.problem());
     QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
     QCOMPARE(focusName(), QStringLiteral("Text1_0"));
@@ -57,7 +58,7 @@ void KeyboardTest::typicalUseWithKeysAlone()
         QVERIFY(probe.option(row)->isChecked());
     }
     QCOMPARE(probe.textArea()->toPlainText(),
-             test::WindowProbe::shown(builtInContent().biography(3)));
+             test::WindowProbe::shown(test::testContent().biography(3)));
 
     // Tab leaves the group and skips the locked boxes.
     press(Qt::Key_Tab);
@@ -95,7 +96,7 @@ void KeyboardTest::pushButtonKey_data()
 void KeyboardTest::pushButtonKey()
 {
     QFETCH(int, key);
-    test::WindowProbe probe;
+    test::WindowProbe probe(test::testContent());
     QVERIFY2(probe.complete(), probe.problem());
     QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
     probe.command(Command::Check)->setFocus();
@@ -113,7 +114,7 @@ void KeyboardTest::focusIsVisible_data()
 void KeyboardTest::focusIsVisible()
 {
     QFETCH(QString, name);
-    test::WindowProbe probe;
+    test::WindowProbe probe(test::testContent());
     QVERIFY2(probe.complete(), probe.problem());
     QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
     auto* widget = probe.window->findChild<QWidget*>(name);

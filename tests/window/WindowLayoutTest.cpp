@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window as laid out: every element's place, size, caption, colour on screen and tab
-// position, against the layout written out here in pixels at 96 dpi.
+// position, against the layout written out here in pixels at 96 dpi; the captions that come
+// from the content are taken from it.
 
+#include "content/BuiltInContent.h"
 #include "tests/window/GuiTestMain.h"
 #include "tests/window/WindowProbe.h"
 #include "window/BuildInfo.h"
@@ -58,26 +60,22 @@ void WindowLayoutTest::element_data()
         QTest::newRow(qPrintable(name))
             << QString(className) << geometry << text << background << point;
     };
+    const QuizContent& content = builtInContent();
     const QColor titleColour(255, 192, 128);
-    row("Label1_0", "QLabel", {64, 0, 313, 25}, "Kalvetra", titleColour, {300, 22});
-    const QString headings[] = {"I - министър, държавник, политически деец ",
-                                "II - просветител, будител, писател, поет",
-                                "III - хайдутин, поборник, революционер"};
+    row("Label1_0", "QLabel", {64, 0, 313, 25}, toQString(content.title()), titleColour, {300, 22});
     for (int n = 0; n < 3; ++n)
-        row(QString("Label2_%1").arg(n), "QLabel", {64, 20 + 20 * n, 313, 20}, headings[n],
-            titleColour, {311, 18});
+        row(QString("Label2_%1").arg(n), "QLabel", {64, 20 + 20 * n, 313, 20},
+            toQString(content.category(n).heading), titleColour, {311, 18});
     row("Frame1", "QGroupBox", {8, 88, 193, 209}, "Историческа личност", QColor(192, 192, 255),
         {96, 204});
-    row("Frame2", "QGroupBox", {216, 88, 47, 209}, "   I", QColor(192, 255, 192), {23, 204});
-    row("Frame3", "QGroupBox", {272, 88, 47, 209}, "   II", QColor(192, 255, 255), {23, 204});
-    row("Frame4", "QGroupBox", {328, 88, 47, 209}, "  III", QColor(255, 192, 255), {23, 204});
-    const QString names[] = {"Ангел Кънчев",     "Бачо Киро",        "Васил Друмев",
-                             "Гаврил Кръстевич", "Данаил Николаев",  "Любен Каравелов",
-                             "Никола Обретенов", "Стефан Стамболов", "Христо Ботев"};
+    const QColor columnColours[] = {{192, 255, 192}, {192, 255, 255}, {255, 192, 255}};
+    for (int c = 0; c < 3; ++c)
+        row(QString("Frame%1").arg(c + 2), "QGroupBox", {216 + 56 * c, 88, 47, 209},
+            toQString(content.category(c).frameCaption), columnColours[c], {23, 204});
     for (int n = 0; n < 9; ++n) {
         const int top = 20 + 20 * n;
         row(QString("Option1_%1").arg(n), "QRadioButton", {8, top, 177, 20},
-            QString("%1. %2").arg(n + 1).arg(names[n]), QColor(192, 192, 0), {174, 10});
+            toQString(content.caption(n)), QColor(192, 192, 0), {174, 10});
         const QString digit = QString::number(n + 1);
         row(QString("Check1_%1").arg(n), "kalvetra::TickBox", {8, top, 33, 20}, digit,
             QColor(128, 255, 128), {31, 1});

@@ -16,14 +16,16 @@
 
 namespace kalvetra::test {
 
-// A fresh, shown window with its widgets found by object name, and a check that what the
-// widgets show is what the answer grid holds. A test starts with
+// A fresh, shown window (on the built-in content unless told otherwise) with its widgets found by
+// object name, and a check that what the widgets show is what the answer grid holds. A test starts
+// with
 //     QVERIFY2(probe.complete(), probe.problem());
 // so that a missing widget fails the test; a look-up of a missing widget after that stops the
 // program with its name rather than following a null pointer.
 class WindowProbe {
 public:
-    WindowProbe() : window(std::make_unique<KalvetraWindow>())
+    explicit WindowProbe(const QuizContent& content = builtInContent())
+        : window(std::make_unique<KalvetraWindow>(content))
     {
         window->show();
         window->activateWindow();

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window in use: clicks on the real widgets run the quiz, and the widgets show every
-// change of the answer grid.
+// change of the answer grid. The window runs on the tests' own content (tests/TestContent.h),
+// except at start, where the built-in exercise statement must scroll.
 
 #include "content/BuiltInContent.h"
+#include "tests/TestContent.h"
 #include "tests/window/GuiTestMain.h"
 #include "tests/window/WindowProbe.h"
 
@@ -48,7 +50,7 @@ void WindowUseTest::startsFreeWithTheStatementAndFocusInTheText()
 
 void WindowUseTest::typicalUse()
 {
-    test::WindowProbe probe;
+    test::WindowProbe probe(test::testContent());
     QVERIFY2(probe.complete(), probe.problem());
     QSignalSpy selected(probe.option(3), &QRadioButton::toggled);
 
@@ -56,7 +58,7 @@ void WindowUseTest::typicalUse()
     QCOMPARE(selected.count(), 1);
     QVERIFY(probe.option(3)->isChecked());
     QCOMPARE(probe.textArea()->toPlainText(),
-             test::WindowProbe::shown(builtInContent().biography(3)));
+             test::WindowProbe::shown(test::testContent().biography(3)));
     for (int r = 0; r < kRowCount; ++r)
         QCOMPARE(probe.tickBox(r, 1)->isEnabled(), r == 3);
 
@@ -87,7 +89,7 @@ void WindowUseTest::typicalUse()
 
 void WindowUseTest::choosingAPersonLocksTheOthersAndKeepsTheirTicks()
 {
-    test::WindowProbe probe;
+    test::WindowProbe probe(test::testContent());
     QVERIFY2(probe.complete(), probe.problem());
     probe.click(probe.option(2));
     probe.click(probe.tickBox(2, 0));
@@ -117,7 +119,7 @@ void WindowUseTest::commandRightAfterStart_data()
         << Command::Check << "1) 002 >< 001" << Qt::PartiallyChecked;
     QTest::newRow("Чисти keeps the statement")
         << Command::Clear
-        << test::WindowProbe::shown(builtInContent().exerciseStatement()).section('\n', 0, 0)
+        << test::WindowProbe::shown(test::testContent().exerciseStatement()).section('\n', 0, 0)
         << Qt::Unchecked;
 }
 
@@ -127,7 +129,7 @@ void WindowUseTest::commandRightAfterStart()
     QFETCH(QString, firstLine);
     QFETCH(Qt::CheckState, stateOfRow1CategoryIII);
 
-    test::WindowProbe probe;
+    test::WindowProbe probe(test::testContent());
     QVERIFY2(probe.complete(), probe.problem());
     QSignalSpy clicks(probe.command(command), &QPushButton::clicked);
     probe.click(probe.command(command));
@@ -140,7 +142,7 @@ void WindowUseTest::commandRightAfterStart()
 
 void WindowUseTest::clickingAGreyedBoxTicksIt()
 {
-    test::WindowProbe probe;
+    test::WindowProbe probe(test::testContent());
     QVERIFY2(probe.complete(), probe.problem());
     probe.click(probe.command(Command::Check));
     QCOMPARE(probe.tickBox(0, 2)->checkState(), Qt::PartiallyChecked);
@@ -155,7 +157,7 @@ void WindowUseTest::clickingAGreyedBoxTicksIt()
 
 void WindowUseTest::clickingTheChosenPersonAgainShowsTheBiographyAgain()
 {
-    test::WindowProbe probe;
+    test::WindowProbe probe(test::testContent());
     QVERIFY2(probe.complete(), probe.problem());
     probe.click(probe.option(6));
     probe.click(probe.command(Command::Check));
@@ -163,13 +165,13 @@ void WindowUseTest::clickingTheChosenPersonAgainShowsTheBiographyAgain()
     probe.click(probe.option(6));
     QVERIFY(probe.option(6)->isChecked());
     QCOMPARE(probe.textArea()->toPlainText(),
-             test::WindowProbe::shown(builtInContent().biography(6)));
+             test::WindowProbe::shown(test::testContent().biography(6)));
     QCOMPARE(probe.mismatch(), QString());
 }
 
 void WindowUseTest::lockedBoxIgnoresClicksButShowsItsState()
 {
-    test::WindowProbe probe;
+    test::WindowProbe probe(test::testContent());
     QVERIFY2(probe.complete(), probe.problem());
     probe.click(probe.tickBox(5, 1));
     probe.click(probe.option(0));
