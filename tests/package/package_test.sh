@@ -21,12 +21,14 @@ deb=$(bash "$source_dir/tools/package.sh" "$out_dir" | tail -n 1)
 echo "--- lintian"
 lintian --fail-on error,warning --info "$deb" || fail "lintian reports an error or a warning"
 
-# Exactly these files; the sources page of the biographies once the tree has it.
+# Exactly these files. dh_compress compresses the sources page, as every document above 4 kB
+# in usr/share/doc.
 expected=(
     usr/bin/kalvetra
     usr/share/applications/$id.desktop
     usr/share/doc/kalvetra/changelog.gz
     usr/share/doc/kalvetra/copyright
+    usr/share/doc/kalvetra/sources.md.gz
     usr/share/icons/hicolor/32x32/apps/$id.png
     usr/share/icons/hicolor/48x48/apps/$id.png
     usr/share/icons/hicolor/64x64/apps/$id.png
@@ -36,8 +38,6 @@ expected=(
     usr/share/man/man1/kalvetra.1.gz
     usr/share/metainfo/$id.metainfo.xml
 )
-# dh_compress compresses the page, as every document above 4 kB in usr/share/doc.
-[ -f "$source_dir/docs/sources.md" ] && expected+=(usr/share/doc/kalvetra/sources.md.gz)
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./||' | sort)
 diff <(printf '%s\n' "${expected[@]}" | sort) <(echo "$files") >/dev/null ||
     fail "the package's files differ from the expected ones:
