@@ -16,6 +16,8 @@ class HighDpiTest : public QObject {
     Q_OBJECT
 private slots:
     void scalesAsOnePicture();
+    void formFontHasTimesNewRomanMetrics_data();
+    void formFontHasTimesNewRomanMetrics();
     void everyCaptionFits();
     void iconIsDrawnForTheScale();
 };
@@ -68,7 +70,39 @@ void HighDpiTest::scalesAsOnePicture()
     QVERIFY(qAbs(picture.height() - devicePixels.height()) <= 1);
     // The form colour still fills the form, at device pixels.
     QCOMPARE(picture.toImage().pixelColor(QPoint(3, 3) * scaleFactor()), QColor(192, 192, 255));
-    QCOMPARE(QFontInfo(probe.window->font()).family(), QStringLiteral("Liberation Serif"));
+}
+
+// The layout was made for Times New Roman: every caption fits only if the form's font has its
+// advance widths and line height, whichever font the system gives for it (Times New Roman
+// itself or a metric-compatible one such as Liberation Serif). At 2048 pixels to the em the
+// widths are Times New Roman's design units.
+void HighDpiTest::formFontHasTimesNewRomanMetrics_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qreal>("advance");
+    QTest::newRow("blank") << " " << 512.0;
+    QTest::newRow("digits") << "0123456789" << 10 * 1024.0;
+    QTest::newRow("full stop and comma") << ".," << 2 * 512.0;
+    QTest::newRow("hyphen") << "-" << 682.0;
+    QTest::newRow("Roman numerals") << "IVX" << 682.0 + 2 * 1479.0;
+    QTest::newRow("M") << "M" << 1821.0;
+    QTest::newRow("a e o") << "aeo" << 909.0 + 909.0 + 1024.0;
+}
+
+void HighDpiTest::formFontHasTimesNewRomanMetrics()
+{
+    QFETCH(QString, text);
+    QFETCH(qreal, advance);
+    QFont font = QApplication::font();
+    font.setPixelSize(2048);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF metrics(font);
+    QVERIFY2(qAbs(metrics.horizontalAdvance(text) - advance) <= 1.0,
+             qPrintable(QStringLiteral("%1 gives %2 for \"%3\"")
+                            .arg(QFontInfo(font).family())
+                            .arg(metrics.horizontalAdvance(text))
+                            .arg(text)));
+    QVERIFY(qAbs(metrics.ascent() - 1825) <= 1 && qAbs(metrics.descent() - 443) <= 1);
 }
 
 void HighDpiTest::everyCaptionFits()

@@ -26,9 +26,14 @@ QString focusName()
     return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
 }
 
+// A key as the keyboard sends it, to the widget with the focus; with no focus anywhere, to the
+// active window, or to nobody, so that the next check fails instead of the program.
 void press(Qt::Key key)
 {
-    QTest::keyClick(QApplication::focusWidget(), key);
+    if (QWidget* focus = QApplication::focusWidget())
+        QTest::keyClick(focus, key);
+    else if (QWidget* window = QApplication::activeWindow())
+        QTest::keyClick(window, key);
 }
 
 } // namespace
