@@ -339,8 +339,8 @@ private:
         }
         const ButtonId id = *idOf(button);
         const bool atCentre = below(2) == 0;
-        const QPoint point = atCentre ? button->rect().center()
-                                      : QPoint(qMin(8, button->width() / 2), button->height() / 2);
+        const QPoint point =
+            atCentre ? button->rect().center() : test::WindowProbe::clickPoint(button);
         const QString state = stateOf(id);
         m_description = QStringLiteral("%1 %2%3 at %4")
                             .arg(clicks == 1 ? "click" : "double click", describe(id),

@@ -56,12 +56,15 @@ public:
     // The grid's text as the text area shows it (line breaks without CR).
     static QString shown(std::string_view text) { return toQString(textAreaText(text)); }
 
-    // A real mouse click where a user clicks a button: on its indicator or caption, which every
-    // style reacts to.
+    // Where a user clicks a button: on its indicator or caption, which every style reacts to.
+    static QPoint clickPoint(const QAbstractButton* button)
+    {
+        return QPoint(qMin(8, found(button)->width() / 2), button->height() / 2);
+    }
+    // A real mouse click there.
     static void click(QAbstractButton* button)
     {
-        QTest::mouseClick(found(button), Qt::LeftButton, {},
-                          QPoint(qMin(8, button->width() / 2), button->height() / 2));
+        QTest::mouseClick(found(button), Qt::LeftButton, {}, clickPoint(button));
     }
 
     // Empty when every widget shows the grid's state; otherwise the first difference.
