@@ -134,22 +134,32 @@ void AnswerGrid::CheckAnswers()
     const State before = m_state;
     m_state.text.clear();
     for (int r = 0; r < kRowCount; ++r) {
-        std::string answer;
         for (int c = 0; c < kColumnCount; ++c) {
             CellState& cell = m_state.cells[r][c];
             if (numericValue(m_content.keyText(c, r)) != numericValue(decimalText(cell)))
                 cell = CellState::Greyed;
-            answer += decimalText(cell);
         }
-        const std::string key = m_content.rowKey(r);
         m_state.text += std::to_string(r + 1);
         m_state.text += ") ";
-        m_state.text += answer;
-        m_state.text += answer == key ? kRightSeparator : kWrongSeparator;
-        m_state.text += key;
+        m_state.text += answerText(r);
+        m_state.text += isRowRight(r) ? kRightSeparator : kWrongSeparator;
+        m_state.text += m_content.rowKey(r);
         m_state.text += kLineEnd;
     }
     announceChangesSince(before);
+}
+
+std::string AnswerGrid::answerText(int row) const
+{
+    std::string answer;
+    for (int c = 0; c < kColumnCount; ++c)
+        answer += decimalText(cell(row, c));
+    return answer;
+}
+
+bool AnswerGrid::isRowRight(int row) const
+{
+    return answerText(row) == m_content.rowKey(row);
 }
 
 void AnswerGrid::clickCell(int row, int column)

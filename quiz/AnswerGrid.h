@@ -50,6 +50,12 @@ public:
     // "Провери": grey every cell that disagrees with the key and replace the text with a
     // nine-line report.
     void CheckAnswers();
+    // The decimal texts of a row's three cells, e.g. "120", as the report shows them.
+    std::string answerText(int row) const;
+    // Whether a row's cells agree with its key (after checking: whether its report line
+    // says " =  ").
+    bool isRowRight(int row) const;
+
     // The user clicked a tick box: clear and greyed become ticked, ticked becomes clear;
     // nothing happens on a disabled cell.
     void clickCell(int row, int column);

@@ -2,11 +2,14 @@
 #include "window/KalvetraApplication.h"
 
 #include "window/BuildInfo.h"
+#include "window/ChoiceAccessible.h"
 #include "window/KalvetraStyle.h"
 #include "window/QtConversions.h"
 
 #include <QIcon>
 #include <QImageReader>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace kalvetra {
 
@@ -16,6 +19,13 @@ KalvetraApplication::KalvetraApplication(int& argc, char** argv) : QApplication(
     setApplicationVersion(toQString(kVersion));
     setDesktopFileName(toQString(kDesktopId));
     setStyle(new KalvetraStyle);
+    installChoiceAccessible();
+    // The program is Bulgarian whatever the locale, and so are Qt's own texts, such as the
+    // text area's context menu (Debian: qt6-translations-l10n).
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QStringLiteral("qtbase_bg"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
     // A steady caret: the text area keeps the focus at start, and a blinking caret would wake
     // the program twice a second while nobody touches it.
     setCursorFlashTime(0);

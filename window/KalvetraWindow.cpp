@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/KalvetraWindow.h"
 
+#include "quiz/SpokenText.h"
+#include "window/Announcer.h"
 #include "window/LayoutTable.h"
 #include "window/QtConversions.h"
 #include "window/TickBox.h"
@@ -8,10 +10,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <utility>
@@ -44,18 +46,22 @@ QString elementName(const ElementGroup& group, int index)
     return toQString(group.family) + QLatin1Char('_') + QString::number(index);
 }
 
-// What a screen reader calls an element whose caption alone says too little: a tick box is
-// named after its person and category, a column frame after its category. Empty: the caption.
+// What a screen reader calls an element whose caption alone says too little or would be read
+// wrong. A tick box is named after its person; the category is the name of its column frame,
+// which Orca speaks when the focus enters the column, so each is heard once. Categories are
+// spoken with their ordinal in words. Empty: the caption.
 QString readerName(const ElementGroup& group, int index, const QuizContent& content)
 {
-    const auto heading = [&](int column) {
-        return toQString(content.category(column).heading).trimmed();
-    };
     switch (group.kind) {
     case ElementKind::TickBox:
-        return toQString(content.caption(index)) + QStringLiteral(", ") + heading(group.column);
+        return toQString(content.caption(index));
     case ElementKind::GroupFrame:
-        return group.text == TextSource::FrameCaption ? heading(group.column) : QString();
+        return group.text == TextSource::FrameCaption
+                   ? toQString(spokenCategory(content, group.column))
+                   : QString();
+    case ElementKind::Label:
+        return group.text == TextSource::Heading ? toQString(spokenCategory(content, index))
+                                                 : QString();
     case ElementKind::TextArea:
         return QString::fromUtf8(kTextAreaName);
     default:
@@ -75,6 +81,7 @@ KalvetraWindow::KalvetraWindow(const QuizContent& content, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     buildElements();
+    m_announcer = new Announcer(this);
     m_grid.setObserver(this);
 }
 
@@ -156,8 +163,10 @@ QWidget* KalvetraWindow::createElement(const ElementGroup& group, int index, QWi
         return button;
     }
     case ElementKind::TextArea: {
-        m_text = new QPlainTextEdit(container);
+        m_text = new QTextEdit(container);
         m_text->setReadOnly(true);
+        m_text->setAcceptRichText(false);
+        m_text->setUndoRedoEnabled(false);
         m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         m_text->setTabChangesFocus(true);
         m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -184,11 +193,16 @@ void KalvetraWindow::paintEvent(QPaintEvent*)
 void KalvetraWindow::onOptionClicked(int row)
 {
     m_grid.SelectPerson(row);
+    announce(spokenText(m_grid.text()));
 }
 
 void KalvetraWindow::onCellClicked(int row, int column)
 {
     m_grid.clickCell(row, column);
+    // A change of the box is spoken by the screen reader itself; a click on a locked box
+    // changes nothing, and the ear is told why.
+    if (!m_grid.isEnabled(row, column))
+        announce(spokenLockedCell(m_grid.content(), row, column));
 }
 
 void KalvetraWindow::onCommandClicked(int index)
@@ -196,9 +210,11 @@ void KalvetraWindow::onCommandClicked(int index)
     switch (static_cast<Command>(index)) {
     case Command::Check:
         m_grid.CheckAnswers();
+        announce(spokenCheckResult(m_grid));
         break;
     case Command::Clear:
         m_grid.ClearAnswers();
+        announce(kSpokenCleared);
         break;
     }
 }
@@ -208,9 +224,14 @@ void KalvetraWindow::showText(std::string_view text)
     m_text->setPlainText(toQString(textAreaText(text)));
 }
 
+void KalvetraWindow::announce(std::string_view words)
+{
+    m_announcer->say(toQString(words));
+}
+
 void KalvetraWindow::cellChanged(int row, int column, CellState state)
 {
-    m_tickBoxes[column][row]->setCheckState(toCheckState(state));
+    m_tickBoxes[column][row]->showState(toCheckState(state));
 }
 
 void KalvetraWindow::enabledChanged(int row, int column, bool enabled)

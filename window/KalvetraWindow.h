@@ -9,11 +9,12 @@
 
 #include <array>
 
-class QPlainTextEdit;
 class QRadioButton;
+class QTextEdit;
 
 namespace kalvetra {
 
+class Announcer;
 struct ElementGroup;
 class TickBox;
 
@@ -42,6 +43,8 @@ private:
     void onCellClicked(int row, int column);
     void onCommandClicked(int index);
     void showText(std::string_view text);
+    // Hands words to the screen reader, to be spoken right after the current key or click.
+    void announce(std::string_view words);
 
     void cellChanged(int row, int column, CellState state) override;
     void enabledChanged(int row, int column, bool enabled) override;
@@ -51,7 +54,11 @@ private:
     AnswerGrid m_grid;
     std::array<QRadioButton*, kRowCount> m_options{};
     std::array<std::array<TickBox*, kRowCount>, kColumnCount> m_tickBoxes{};
-    QPlainTextEdit* m_text = nullptr;
+    // A QTextEdit, not a QPlainTextEdit: Qt 6.4 tells screen readers the wrong position of
+    // every line of a QPlainTextEdit, so that reading the current line reads several.
+    QTextEdit* m_text = nullptr;
+    // What a screen reader says after a choice, a check or a clearing.
+    Announcer* m_announcer = nullptr;
 };
 
 } // namespace kalvetra

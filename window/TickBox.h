@@ -8,14 +8,22 @@
 namespace kalvetra {
 
 // A three-state tick box whose next state is decided elsewhere: a click (mouse or Space)
-// calls the handler, which sets the new state; the box never cycles on its own.
+// calls the handler, which sets the new state; the box never cycles on its own. A mouse
+// click on the box while it is disabled (a locked row) calls the handler too, so that the
+// window can say why nothing changes.
 class TickBox : public QCheckBox {
     Q_OBJECT
 public:
     explicit TickBox(const QString& text, QWidget* parent = nullptr);
     void setClickHandler(std::function<void()> handler) { m_clickHandler = std::move(handler); }
 
+    // Shows a state and tells screen readers of the change. Qt tells them nothing when a box
+    // goes from partially checked to checked or back, since its "checked" flag stays set.
+    void showState(Qt::CheckState state);
+
 protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void nextCheckState() override;
 
 private:

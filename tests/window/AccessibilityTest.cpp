@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader is told: names, roles and states of the elements through Qt's
-// accessibility interface, before and after choosing a person and checking.
+// accessibility interface, before and after choosing a person and checking, and the words
+// the window hands over to be spoken.
 
+#include "content/BuiltInContent.h"
+#include "quiz/SpokenText.h"
 #include "tests/window/GuiTestMain.h"
 #include "tests/window/WindowProbe.h"
+#include "window/Announcer.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QMenu>
 
 using namespace kalvetra;
 
@@ -17,7 +22,10 @@ private slots:
     void namesAndRoles_data();
     void namesAndRoles();
     void statesFollowTheQuiz();
+    void noElementIsLabelledByItsFrame();
+    void announcements();
     void textAreaIsReadable();
+    void qtTextsAreBulgarian();
 };
 
 namespace {
@@ -28,6 +36,23 @@ QAccessibleInterface* accessible(const test::WindowProbe& probe, const QString& 
     return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
 }
 
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// The words the window last handed to screen readers, as they read them: the name of an
+// accessible notification.
+QString lastAnnouncement(const test::WindowProbe& probe)
+{
+    auto* announcer = probe.window->findChild<Announcer*>();
+    QAccessibleInterface* iface =
+        announcer ? QAccessible::queryAccessibleInterface(announcer) : nullptr;
+    if (!iface || iface->role() != QAccessible::Notification)
+        return QStringLiteral("(no notification)");
+    return iface->text(QAccessible::Name);
+}
+
 } // namespace
 
 void AccessibilityTest::namesAndRoles_data()
@@ -35,19 +60,19 @@ void AccessibilityTest::namesAndRoles_data()
     QTest::addColumn<QString>("accessibleName");
     QTest::addColumn<int>("role");
     const int checkBox = QAccessible::CheckBox;
-    QTest::newRow("Check1_3") << "4. Гаврил Кръстевич, I - министър, държавник, политически деец"
-                              << checkBox;
-    QTest::newRow("Check2_0") << "1. Ангел Кънчев, II - просветител, будител, писател, поет"
-                              << checkBox;
-    QTest::newRow("Check3_8") << "9. Христо Ботев, III - хайдутин, поборник, революционер"
-                              << checkBox;
+    // A tick box is named by its person; its column frame, by the category in words.
+    QTest::newRow("Check1_3") << "4. Гаврил Кръстевич" << checkBox;
+    QTest::newRow("Check2_0") << "1. Ангел Кънчев" << checkBox;
+    QTest::newRow("Check3_8") << "9. Христо Ботев" << checkBox;
     QTest::newRow("Option1_7") << "8. Стефан Стамболов" << int(QAccessible::RadioButton);
     QTest::newRow("Command1_0") << "Провери" << int(QAccessible::Button);
     QTest::newRow("Command1_1") << "Чисти" << int(QAccessible::Button);
     QTest::newRow("Frame1") << "Историческа личност" << int(QAccessible::Grouping);
-    QTest::newRow("Frame3") << "II - просветител, будител, писател, поет"
+    QTest::newRow("Frame2") << "Първи вид дейност, министър, държавник, политически деец"
                             << int(QAccessible::Grouping);
-    QTest::newRow("Label2_2") << "III - хайдутин, поборник, революционер"
+    QTest::newRow("Frame3") << "Втори вид дейност, просветител, будител, писател, поет"
+                            << int(QAccessible::Grouping);
+    QTest::newRow("Label2_2") << "Трети вид дейност, хайдутин, поборник, революционер"
                               << int(QAccessible::StaticText);
     QTest::newRow("Text1_0") << "Условие, биография и отчет" << int(QAccessible::EditableText);
 }
@@ -75,22 +100,79 @@ void AccessibilityTest::statesFollowTheQuiz()
     probe.click(probe.option(3));
     QVERIFY(option->state().checked);
     QVERIFY(locked->state().disabled);
+    QCOMPARE(locked->text(QAccessible::Name), QStringLiteral("1. Ангел Кънчев, заключено"));
     QVERIFY(!chosenI->state().disabled);
+    QCOMPARE(chosenI->text(QAccessible::Name), QStringLiteral("4. Гаврил Кръстевич"));
 
     probe.click(probe.tickBox(3, 0));
     QVERIFY(chosenI->state().checked);
     QVERIFY(!chosenI->state().checkStateMixed);
 
     probe.click(probe.command(Command::Check));
-    QVERIFY(chosenII->state().checkStateMixed); // greyed: wrong
+    // Greyed, that is wrong: partially checked and never checked, which a reader would say.
+    QVERIFY(chosenII->state().checkStateMixed);
+    QVERIFY(!chosenII->state().checked);
+    QVERIFY(chosenI->state().checked);
     QVERIFY(!chosenI->state().checkStateMixed);
     QVERIFY(locked->state().disabled);
     QVERIFY(!locked->state().checkStateMixed); // row 1, category I: clear and right
 
     probe.click(probe.command(Command::Clear));
     QVERIFY(!locked->state().disabled);
+    QCOMPARE(locked->text(QAccessible::Name), QStringLiteral("1. Ангел Кънчев"));
     QVERIFY(!chosenII->state().checkStateMixed && !chosenII->state().checked);
     QVERIFY(!option->state().checked);
+}
+
+void AccessibilityTest::noElementIsLabelledByItsFrame()
+{
+    // Qt labels every element of a titled group box by the box; Orca would then say the
+    // frame's title again on every arrow key.
+    test::WindowProbe probe;
+    for (const char* name : {"Option1_0", "Option1_8", "Check1_0", "Check3_4"}) {
+        QAccessibleInterface* element = accessible(probe, name);
+        QVERIFY2(element, name);
+        QVERIFY2(element->relations(QAccessible::Label).isEmpty(), name);
+    }
+}
+
+void AccessibilityTest::announcements()
+{
+    test::WindowProbe probe;
+    const QuizContent& content = builtInContent();
+    // The words are handed over once the click or key is done.
+    const auto heard = [&](const QString& words) {
+        return QTest::qWaitFor([&] { return lastAnnouncement(probe) == words; }, 2000);
+    };
+
+    // Choosing a person by mouse and by key speaks the biography, with "Александър I" as
+    // "Александър Първи".
+    probe.click(probe.option(7));
+    QVERIFY(heard(fromUtf8(spokenText(content.biography(7)))));
+    QVERIFY(lastAnnouncement(probe).contains(QStringLiteral("Александър Първи")));
+    QTest::keyClick(probe.option(7), Qt::Key_Up);
+    QVERIFY(heard(fromUtf8(spokenText(content.biography(6)))));
+    probe.click(probe.option(3));
+    QVERIFY(heard(fromUtf8(spokenText(content.biography(3)))));
+
+    // A click on a locked box changes nothing and says so.
+    probe.click(probe.tickBox(0, 2));
+    QVERIFY(heard(QStringLiteral(
+        "Трети вид дейност, хайдутин, поборник, революционер, 1. Ангел Кънчев, заключено")));
+    QCOMPARE(probe.tickBox(0, 2)->checkState(), Qt::Unchecked);
+
+    probe.click(probe.tickBox(3, 0));
+    probe.click(probe.tickBox(3, 1));
+    probe.click(probe.command(Command::Check));
+    QVERIFY(heard(QStringLiteral(
+        "Верен е един от деветте реда. Грешни отговори за Ангел Кънчев, Бачо Киро, Васил "
+        "Друмев, Данаил Николаев, Любен Каравелов, Никола Обретенов, Стефан Стамболов и "
+        "Христо Ботев.")));
+    // Only the ear gets it: the report on the screen is the same as ever.
+    QVERIFY(probe.textArea()->toPlainText().contains(QStringLiteral("4) 110 =  110")));
+
+    probe.click(probe.command(Command::Clear));
+    QVERIFY(heard(fromUtf8(kSpokenCleared)));
 }
 
 void AccessibilityTest::textAreaIsReadable()
@@ -104,6 +186,20 @@ void AccessibilityTest::textAreaIsReadable()
     const QString all = content->text(0, content->characterCount());
     QVERIFY2(all.startsWith("1) 002 >< 001"), qPrintable(all));
     QCOMPARE(all.count("><"), 9);
+}
+
+void AccessibilityTest::qtTextsAreBulgarian()
+{
+    // Qt's own texts, such as the text area's context menu, whatever the locale.
+    test::WindowProbe probe;
+    std::unique_ptr<QMenu> menu(probe.textArea()->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            texts << action->text();
+    QVERIFY(!texts.isEmpty());
+    for (const QString& text : texts)
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[а-яА-Я]"))), qPrintable(text));
 }
 
 KALVETRA_GUI_TEST_MAIN(AccessibilityTest)

@@ -86,7 +86,7 @@ void WindowLayoutTest::element_data()
     }
     row("Command1_0", "QPushButton", {384, 72, 65, 25}, "Провери", QColor(128, 255, 128), {3, 4});
     row("Command1_1", "QPushButton", {384, 272, 65, 25}, "Чисти", QColor(255, 0, 0), {3, 4});
-    row("Text1_0", "QPlainTextEdit", {8, 304, 449, 121}, {}, std::nullopt, {});
+    row("Text1_0", "QTextEdit", {8, 304, 449, 121}, {}, std::nullopt, {});
 }
 
 QString caption(const QWidget* widget)
@@ -115,7 +115,7 @@ void WindowLayoutTest::element()
     QCOMPARE(widget->metaObject()->className(), className);
     QCOMPARE(widget->geometry(), geometry);
     QVERIFY(widget->isVisible());
-    if (className != "QPlainTextEdit")
+    if (className != "QTextEdit")
         QCOMPARE(caption(widget), text);
     QCOMPARE(widget->font(), probe.window->font());
     if (background) {

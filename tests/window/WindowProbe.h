@@ -6,10 +6,10 @@
 #include "window/QtConversions.h"
 
 #include <QCheckBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextEdit>
 
 #include <array>
 #include <memory>
@@ -37,7 +37,7 @@ public:
         for (const Command command : {Command::Check, Command::Clear})
             m_commands.at(elementIndex(command)) =
                 find<QPushButton>("Command1", elementIndex(command));
-        m_textArea = find<QPlainTextEdit>("Text1", 0);
+        m_textArea = find<QTextEdit>("Text1", 0);
     }
 
     // Whether every element was found; else problem() names the missing ones.
@@ -50,7 +50,7 @@ public:
     {
         return found(m_commands.at(elementIndex(command)));
     }
-    QPlainTextEdit* textArea() const { return found(m_textArea); }
+    QTextEdit* textArea() const { return found(m_textArea); }
     const AnswerGrid& grid() const { return window->grid(); }
 
     // The grid's text as the text area shows it (line breaks without CR).
@@ -110,7 +110,7 @@ private:
     std::array<QRadioButton*, kRowCount> m_options{};
     std::array<std::array<QCheckBox*, kColumnCount>, kRowCount> m_tickBoxes{};
     std::array<QPushButton*, 2> m_commands{};
-    QPlainTextEdit* m_textArea = nullptr;
+    QTextEdit* m_textArea = nullptr;
     QByteArray m_missing;
 };
 

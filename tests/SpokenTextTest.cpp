@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a screen reader is given to say: the outcome of checking, the categories and the
+// biographies in words that the speech synthesiser reads right.
+
+#include "quiz/SpokenText.h"
+#include "content/BuiltInContent.h"
+#include "quiz/AnswerGrid.h"
+
+#include <gtest/gtest.h>
+
+namespace kalvetra {
+namespace {
+
+// A grid written as nine rows of three digits (0 clear, 1 ticked).
+using GridPicture = std::array<const char*, kRowCount>;
+
+struct ResultCase {
+    const char* name;
+    GridPicture answers;
+    std::string spoken;
+};
+
+class CheckResult : public testing::TestWithParam<ResultCase> {};
+
+TEST_P(CheckResult, CountsTheRightRowsAndNamesTheWrongOnes)
+{
+    AnswerGrid grid(builtInContent());
+    for (int r = 0; r < kRowCount; ++r)
+        for (int c = 0; c < kColumnCount; ++c)
+            grid.setCell(r, c, static_cast<CellState>(GetParam().answers[r][c] - '0'));
+    grid.CheckAnswers();
+    EXPECT_EQ(spokenCheckResult(grid), GetParam().spoken);
+    // Saying it changes nothing, and checking again says the same.
+    grid.CheckAnswers();
+    EXPECT_EQ(spokenCheckResult(grid), GetParam().spoken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, CheckResult,
+    testing::Values(
+        ResultCase{"AllRight",
+                   {"001", "011", "111", "110", "101", "011", "111", "111", "011"},
+                   "Всички девет реда са верни."},
+        ResultCase{"NothingTicked",
+                   {"000", "000", "000", "000", "000", "000", "000", "000", "000"},
+                   "Нито един от деветте реда не е верен. Грешни отговори за Ангел Кънчев, "
+                   "Бачо Киро, Васил Друмев, Гаврил Кръстевич, Данаил Николаев, Любен "
+                   "Каравелов, Никола Обретенов, Стефан Стамболов и Христо Ботев."},
+        ResultCase{"OnlyRowFourRight",
+                   {"000", "000", "000", "110", "000", "000", "000", "000", "000"},
+                   "Верен е един от деветте реда. Грешни отговори за Ангел Кънчев, Бачо Киро, "
+                   "Васил Друмев, Данаил Николаев, Любен Каравелов, Никола Обретенов, Стефан "
+                   "Стамболов и Христо Ботев."},
+        // One cell too many is as wrong as one too few.
+        ResultCase{"FirstAndLastWrong",
+                   {"101", "011", "111", "110", "101", "011", "111", "111", "010"},
+                   "Верни са седем от деветте реда. Грешни отговори за Ангел Кънчев и Христо "
+                   "Ботев."},
+        ResultCase{"OnlyRowFiveWrong",
+                   {"001", "011", "111", "110", "111", "011", "111", "111", "011"},
+                   "Верни са осем от деветте реда. Грешен отговор за Данаил Николаев."}),
+    [](const testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
+
+TEST(SpokenCategory, SaysTheOrdinalInWordsAndTheKindsOfActivity)
+{
+    const QuizContent& content = builtInContent();
+    EXPECT_EQ(spokenCategory(content, 0),
+              "Първи вид дейност, министър, държавник, политически деец");
+    EXPECT_EQ(spokenCategory(content, 1), "Втори вид дейност, просветител, будител, писател, поет");
+    EXPECT_EQ(spokenCategory(content, 2), "Трети вид дейност, хайдутин, поборник, революционер");
+}
+
+TEST(SpokenCategory, ALockedCellSaysItsCategoryPersonAndThatItIsLocked)
+{
+    EXPECT_EQ(spokenLockedCell(builtInContent(), 0, 2),
+              "Трети вид дейност, хайдутин, поборник, революционер, 1. Ангел Кънчев, заключено");
+}
+
+TEST(SpokenText, WritesTheNumeralOneAsAWordAndLeavesEverythingElse)
+{
+    EXPECT_EQ(spokenText("цар Асен I."), "цар Асен Първи.");
+    EXPECT_EQ(spokenText("I, II, III и XIX век"), "Първи, II, III и XIX век");
+    EXPECT_EQ(spokenText("княз Александър I е регент"), "княз Александър Първи е регент");
+    EXPECT_EQ(spokenText("(I)"), "(Първи)");
+    // Part of a word, Latin or Cyrillic, is not a numeral.
+    EXPECT_EQ(spokenText("IX Ivan ДI Iж"), "IX Ivan ДI Iж");
+    EXPECT_EQ(personName(builtInContent(), 3), "Гаврил Кръстевич");
+}
+
+TEST(SpokenText, NoBiographyIsSpokenWithTheLoneNumeralOne)
+{
+    for (int r = 0; r < kRowCount; ++r) {
+        const std::string spoken = spokenText(builtInContent().biography(r));
+        EXPECT_EQ(spoken.find(" I "), std::string::npos) << "row " << r + 1;
+        EXPECT_EQ(spoken.find(" I."), std::string::npos) << "row " << r + 1;
+    }
+}
+
+} // namespace
+} // namespace kalvetra

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/ChoiceAccessible.h"
+
+#include "quiz/SpokenText.h"
+#include "window/TickBox.h"
+
+#include <QAccessibleWidget>
+#include <QGroupBox>
+#include <QRadioButton>
+
+namespace kalvetra {
+
+namespace {
+
+// What a screen reader is told of a tick box or an option button. It stands in for Qt's own
+// description of a button (Qt 6.4) and corrects three things for the way Orca reads them:
+// - a greyed (partially checked) box is reported as partially checked only; Qt reports it as
+//   checked and partially checked at once, and Orca then says "checked";
+// - a locked (disabled) tick box says so in its name, which is what Orca's flat review reads;
+// - the element is not labelled by its group frame: Qt labels every element of a titled group
+//   box by the box, and Orca then repeats the group's title on every arrow key, although it
+//   already speaks the frame once when the focus enters it.
+class ChoiceAccessible : public QAccessibleWidget {
+public:
+    explicit ChoiceAccessible(QAbstractButton* button)
+        : QAccessibleWidget(button, qobject_cast<QRadioButton*>(button) ? QAccessible::RadioButton
+                                                                        : QAccessible::CheckBox)
+    {
+    }
+
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        QString name = button()->accessibleName();
+        if (name.isEmpty())
+            name = button()->text();
+        if (role() == QAccessible::CheckBox && !button()->isEnabled())
+            name += QStringLiteral(", ") +
+                    QString::fromUtf8(kSpokenLocked.data(), qsizetype(kSpokenLocked.size()));
+        return name;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        if (auto* box = qobject_cast<QCheckBox*>(button())) {
+            state.checked = box->checkState() == Qt::Checked;
+            state.checkStateMixed = box->checkState() == Qt::PartiallyChecked;
+        } else {
+            state.checked = button()->isChecked();
+        }
+        return state;
+    }
+
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto all = QAccessibleWidget::relations(match);
+        all.removeIf([](const auto& relation) {
+            return relation.second == QAccessible::Label &&
+                   qobject_cast<QGroupBox*>(relation.first->object());
+        });
+        return all;
+    }
+
+    QStringList actionNames() const override
+    {
+        return {role() == QAccessible::CheckBox ? toggleAction() : pressAction()};
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (button()->isEnabled() && actionNames().contains(action))
+            button()->click();
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* choiceFactory(const QString&, QObject* object)
+{
+    if (qobject_cast<TickBox*>(object) || qobject_cast<QRadioButton*>(object))
+        return new ChoiceAccessible(static_cast<QAbstractButton*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void installChoiceAccessible()
+{
+    QAccessible::installFactory(choiceFactory);
+}
+
+} // namespace kalvetra
