@@ -8,12 +8,16 @@
 #   1. start-up: the program and the floor program (one painted QWidget), started in turn on
 #      a private Xvfb and watched from outside by startup_probe: time from fork to the first
 #      complete frame, and peak resident memory;
-#   2. a click in the widgets (ClickBench, offscreen): handler and repaint of what changed;
-#   3. the quiz operations alone (CoreBench);
-#   4. idle: CPU time and context switches of the shown, untouched program.
+#   2. clicks seen from outside: the program and the floor side by side on the same Xvfb,
+#      clicked in turn by click_probe (XTest press and release to the window's last DAMAGE),
+#      for an option button, a tick box, „Провери“ with every cell wrong and „Чисти“;
+#   3. idle: CPU time and context switches of the shown, untouched program;
+#   4. a click in the widgets (ClickBench, offscreen): handler and repaint of what changed;
+#   5. the quiz operations alone (CoreBench).
 #
-# Environment: KALVETRA_BENCH_PAIRS (default 15) start-up pairs after KALVETRA_BENCH_WARMUP
-# (default 2) warm-up pairs; KALVETRA_BENCH_IDLE_MS (default 5000) the idle interval.
+# Environment: KALVETRA_BENCH_PAIRS (default 15) start-up pairs and click cycles after
+# KALVETRA_BENCH_WARMUP (default 2) warm-up ones; KALVETRA_BENCH_IDLE_MS (default 5000) the idle
+# interval.
 set -euo pipefail
 
 if [ $# -ne 1 ]; then
@@ -24,9 +28,10 @@ build=$(cd "$1" && pwd)
 program=$build/window/kalvetra
 floor=$build/bench/kalvetra_floor
 probe=$build/bench/startup_probe
+click_probe=$build/bench/click_probe
 click_bench=$build/bench/ClickBench
 core_bench=$build/bench/CoreBench
-for binary in "$program" "$floor" "$probe" "$click_bench" "$core_bench"; do
+for binary in "$program" "$floor" "$probe" "$click_probe" "$click_bench" "$core_bench"; do
     [ -x "$binary" ] || { echo "run.sh: $binary is missing; build with -DKALVETRA_BENCH=ON" >&2; exit 1; }
 done
 
@@ -72,7 +77,8 @@ calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
 meets() { awk -v v="$1" -v l="$3" "BEGIN { print ((v $2 l) ? \"met\" : \"NOT met\") }"; }
 
 # --- a private X server -----------------------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Wide enough for the program and the floor side by side (461 pixels each).
+Xvfb -displayfd 3 -screen 0 1000x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -127,7 +133,7 @@ memory_floor=$(column_median 5)
 memory_ratio=$(column_median 6)
 cpu_kalvetra=$(column_median 7)
 cpu_floor=$(column_median 8)
-echo "median start-up: kalvetra $startup_kalvetra ms, floor $startup_floor ms; median ratio $startup_ratio (goal <= 1.10)"
+echo "median start-up: kalvetra $startup_kalvetra ms, floor $startup_floor ms; median ratio $startup_ratio (goal <= 1.05)"
 echo "median peak RSS: kalvetra $memory_kalvetra kB, floor $memory_floor kB; median ratio $memory_ratio (goal <= 1.05)"
 echo "median CPU time up to the settled frame (all threads): kalvetra $cpu_kalvetra ms, floor $cpu_floor ms"
 echo "(the last start of each, for reference:)"
@@ -135,8 +141,28 @@ echo "  kalvetra: $k"
 echo "  floor:    $f"
 echo
 
-# --- 4. idle (measured here, while the X server is up) ----------------------------------------
-echo "== 4. Idle: the shown window left alone for $idle_ms ms after its first frame =="
+# --- 2. clicks from outside ------------------------------------------------------------------
+echo "== 2. Clicks under Xvfb (XTest press and release to the last DAMAGE; $warmup warm-up cycles, $pairs cycles) =="
+"$click_probe" --cycles "$pairs" --warmup "$warmup" -- "$program" -geometry +0+0 \
+    --- "$floor" -geometry +500+0 >"$work/clicks" 2>"$work/clicks.stderr" || {
+    echo "run.sh: click_probe failed" >&2
+    cat "$work/clicks" "$work/clicks.stderr" >&2
+    exit 1
+}
+printf '%-7s %5s %5s %10s %10s %8s %9s %9s\n' figure cycle first kalvetra_ms floor_ms ratio kalv_px floor_px
+awk '$1 == "pair" { for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
+        printf "%-7s %5s %5s %10s %10s %8s %9s %9s\n", v["figure"], v["cycle"], v["first"] == "A" ? "kalv" : "floor",
+            v["a_ms"], v["b_ms"], v["ratio"], v["a_px"], v["b_px"] }' "$work/clicks"
+# click_figure FIGURE KEY: the median of KEY (a_ms, b_ms, ratio) over the pairs of FIGURE.
+click_figure() { sed -n "s/^median figure=$1 .*\b$2=\([^ ]*\).*/\1/p" "$work/clicks"; }
+for figure in option tick check clear; do
+    echo "median $figure: kalvetra $(click_figure "$figure" a_ms) ms, floor $(click_figure "$figure" b_ms) ms;" \
+        "median ratio $(click_figure "$figure" ratio) (goal <= 1.20)"
+done
+echo
+
+# --- 3. idle (measured here, while the X server is up) ----------------------------------------
+echo "== 3. Idle: the shown window left alone for $idle_ms ms after its first frame =="
 idle=$(probe_one kalvetra "$program" --idle "$idle_ms")
 echo "  kalvetra: $idle"
 idle_cpu=$(field idle_cpu_ms "$idle")
@@ -145,15 +171,15 @@ idle_damage=$(field idle_damage "$idle")
 echo "idle CPU $idle_cpu ms, $idle_wakeups context switches (all threads), $idle_damage repaints on screen (goal: ~0 ms, 0, 0)"
 echo
 
-# --- 2. a click in the widgets ----------------------------------------------------------------
-echo "== 2. One click in the widgets (ClickBench, offscreen): handler + repaint of what changed =="
+# --- 4. a click in the widgets ----------------------------------------------------------------
+echo "== 4. One click in the widgets (ClickBench, offscreen): handler + repaint of what changed =="
 # Debian's libbenchmark says it was "built as DEBUG": that is the library's own code, not the
 # code it times, so the line is left out.
 QT_QPA_PLATFORM=offscreen "$click_bench" --benchmark_min_time=0.3 --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true --benchmark_out="$work/click.csv" \
     --benchmark_out_format=csv 2>&1 | grep -v -e 'XDG_RUNTIME_DIR' -e 'built as DEBUG'
 echo
-echo "== 3. The quiz operations alone (CoreBench, no observer) =="
+echo "== 5. The quiz operations alone (CoreBench, no observer) =="
 "$core_bench" --benchmark_min_time=0.3 --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
     --benchmark_out="$work/core.csv" --benchmark_out_format=csv 2>&1 | grep -v 'built as DEBUG'
 echo
@@ -171,18 +197,29 @@ core_ns() { awk -v s="$(csv_value "$work/core.csv" "BM_Core_$1" per_op)" 'BEGIN 
 
 # --- summary ------------------------------------------------------------------------------------
 echo "== Summary ($cpu_model, $cores cores) =="
-row() { printf '%-44s %-22s %-14s %s\n' "$@"; }
+row() { printf '%-52s %-22s %-14s %s\n' "$@"; }
 row figure measured goal result
-row "start-up, kalvetra/floor (median of pairs)" "${startup_ratio}x" "<= 1.10x" "$(meets "$startup_ratio" '<=' 1.10)"
-row "  start-up kalvetra / floor (medians)" "$startup_kalvetra / $startup_floor ms" "" ""
-row "peak RSS, kalvetra/floor (median of pairs)" "${memory_ratio}x" "<= 1.05x" "$(meets "$memory_ratio" '<=' 1.05)"
-row "  peak RSS kalvetra / floor (medians)" "$memory_kalvetra / $memory_floor kB" "" ""
+row "first complete frame, kalvetra/floor" "${startup_ratio}x" "<= 1.05x" "$(meets "$startup_ratio" '<=' 1.05)"
+row "  kalvetra / floor (medians)" "$startup_kalvetra / $startup_floor ms" "" ""
+row "peak resident memory, kalvetra/floor" "${memory_ratio}x" "<= 1.05x" "$(meets "$memory_ratio" '<=' 1.05)"
+row "  kalvetra / floor (medians)" "$memory_kalvetra / $memory_floor kB" "" ""
 row "  CPU to first frame kalvetra / floor" "$cpu_kalvetra / $cpu_floor ms" "" ""
+for figure in option tick check clear; do
+    case $figure in
+    option) label="click an option (row 2)" ;;
+    tick) label="click a tick box" ;;
+    check) label="click the check button, every cell wrong" ;;
+    clear) label="click the clear button" ;;
+    esac
+    ratio=$(click_figure "$figure" ratio)
+    row "$label, kalvetra/floor" "${ratio}x" "<= 1.20x" "$(meets "$ratio" '<=' 1.20)"
+    row "  kalvetra / floor (medians)" "$(click_figure "$figure" a_ms) / $(click_figure "$figure" b_ms) ms" "" ""
+done
 for operation in SelectPerson CheckAnswers ClearAnswers; do
     mouse=$(click_us "$operation" mouse)
-    row "click $operation, mouse press+release" "$mouse us" "< 1000 us" "$(meets "$mouse" '<' 1000)"
+    row "in-process $operation, mouse press+release" "$mouse us" "(reference)" ""
     click=$(click_us "$operation" click)
-    row "click $operation, QAbstractButton::click" "$click us" "< 1000 us" "$(meets "$click" '<' 1000)"
+    row "in-process $operation, click()" "$click us" "(reference)" ""
 done
 for operation in SelectPerson CheckAnswers ClearAnswers; do
     core=$(core_ns "$operation")

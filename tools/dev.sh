@@ -16,7 +16,7 @@ PACKAGE_PACKAGES=(g++ cmake ninja-build qt6-base-dev debhelper dpkg-dev lintian)
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" libgtest-dev python3 xvfb x11-utils
                xdotool imagemagick desktop-file-utils appstream valgrind clang-format man-db)
 BENCH_PACKAGES=("${RUN_PACKAGES[@]}" libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev
-                xvfb x11-utils xdotool)
+                libxtst-dev xvfb x11-utils xdotool)
 
 install_missing() {
     local missing=() package
