@@ -5,6 +5,7 @@
 #include "window/Announcer.h"
 #include "window/LayoutTable.h"
 #include "window/QtConversions.h"
+#include "window/QueuedPress.h"
 #include "window/TickBox.h"
 
 #include <QGroupBox>
@@ -144,7 +145,7 @@ QWidget* KalvetraWindow::createElement(const ElementGroup& group, int index, QWi
     case ElementKind::GroupFrame:
         return new QGroupBox(text, container);
     case ElementKind::OptionButton: {
-        auto* option = new QRadioButton(text, container);
+        auto* option = new QueuedPress<QRadioButton>(text, container);
         connect(option, &QRadioButton::clicked, this, [this, index] { onOptionClicked(index); });
         m_options[index] = option;
         return option;
@@ -157,7 +158,7 @@ QWidget* KalvetraWindow::createElement(const ElementGroup& group, int index, QWi
         return box;
     }
     case ElementKind::PushButton: {
-        auto* button = new QPushButton(text, container);
+        auto* button = new QueuedPress<QPushButton>(text, container);
         button->setAutoDefault(true); // Enter presses it, as Space does
         connect(button, &QPushButton::clicked, this, [this, index] { onCommandClicked(index); });
         return button;

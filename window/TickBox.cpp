@@ -6,7 +6,7 @@
 
 namespace kalvetra {
 
-TickBox::TickBox(const QString& text, QWidget* parent) : QCheckBox(text, parent)
+TickBox::TickBox(const QString& text, QWidget* parent) : QueuedPress<QCheckBox>(text, parent)
 {
     setTristate(true);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "window/QueuedPress.h"
+
 #include <QCheckBox>
 
 #include <functional>
@@ -10,8 +12,9 @@ namespace kalvetra {
 // A three-state tick box whose next state is decided elsewhere: a click (mouse or Space)
 // calls the handler, which sets the new state; the box never cycles on its own. A mouse
 // click on the box while it is disabled (a locked row) calls the handler too, so that the
-// window can say why nothing changes.
-class TickBox : public QCheckBox {
+// window can say why nothing changes. Its press look is painted with the click's repaint
+// (QueuedPress).
+class TickBox : public QueuedPress<QCheckBox> {
     Q_OBJECT
 public:
     explicit TickBox(const QString& text, QWidget* parent = nullptr);

@@ -26,6 +26,8 @@ private slots:
     void clickingAGreyedBoxTicksIt();
     void clickingTheChosenPersonAgainShowsTheBiographyAgain();
     void lockedBoxIgnoresClicksButShowsItsState();
+    void heldButtonShowsItsPressLook_data();
+    void heldButtonShowsItsPressLook();
 };
 
 void WindowUseTest::startsFreeWithTheStatementAndFocusInTheText()
@@ -181,6 +183,69 @@ void WindowUseTest::lockedBoxIgnoresClicksButShowsItsState()
     QTest::keyClick(probe.tickBox(5, 1), Qt::Key_Space);
     QCOMPARE(probe.tickBox(5, 1)->checkState(), Qt::Checked);
     QCOMPARE(probe.grid().cell(5, 1), CellState::Ticked);
+}
+
+namespace {
+
+// Counts the paint events a widget gets while it is held down.
+class PressedPaints : public QObject {
+public:
+    explicit PressedPaints(QAbstractButton* button) : m_button(button)
+    {
+        button->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object == m_button && event->type() == QEvent::Paint && m_button->isDown())
+            ++count;
+        return false;
+    }
+
+private:
+    QAbstractButton* m_button;
+};
+
+} // namespace
+
+void WindowUseTest::heldButtonShowsItsPressLook_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("index");
+    QTest::newRow("option button") << "Option1" << 4;
+    QTest::newRow("tick box") << "Check2" << 7;
+    QTest::newRow("Провери") << "Command1" << 0;
+}
+
+// The press look is painted while the mouse button is held, before the release, and the click
+// still counts once released.
+void WindowUseTest::heldButtonShowsItsPressLook()
+{
+    QFETCH(QString, family);
+    QFETCH(int, index);
+    test::WindowProbe probe;
+    QVERIFY(QTest::qWaitForWindowExposed(probe.window.get()));
+    auto* button = probe.window->findChild<QAbstractButton*>(family + QLatin1Char('_') +
+                                                             QString::number(index));
+    QVERIFY(button);
+    // The focus first, so that the press is the only thing left that repaints the button.
+    button->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(button->hasFocus());
+    QCoreApplication::processEvents();
+    QSignalSpy clicks(button, &QAbstractButton::clicked);
+    PressedPaints paints(button);
+    const QPoint point(qMin(8, button->width() / 2), button->height() / 2);
+
+    QTest::mousePress(button, Qt::LeftButton, {}, point);
+    QVERIFY(button->isDown());
+    QTRY_VERIFY(paints.count > 0);
+    QCOMPARE(clicks.count(), 0);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, point);
+    QVERIFY(!button->isDown());
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(probe.mismatch(), QString());
 }
 
 KALVETRA_GUI_TEST_MAIN(WindowUseTest)
