@@ -82,6 +82,7 @@ void AccessibilityTest::namesAndRoles()
     QFETCH(QString, accessibleName);
     QFETCH(int, role);
     test::WindowProbe probe;
+    QVERIFY2(probe.complete(), probe.problem());
     QAccessibleInterface* element = accessible(probe, QTest::currentDataTag());
     QVERIFY(element);
     QCOMPARE(element->text(QAccessible::Name).trimmed(), accessibleName);
@@ -91,10 +92,12 @@ void AccessibilityTest::namesAndRoles()
 void AccessibilityTest::statesFollowTheQuiz()
 {
     test::WindowProbe probe;
+    QVERIFY2(probe.complete(), probe.problem());
     QAccessibleInterface* chosenI = accessible(probe, "Check1_3");
     QAccessibleInterface* chosenII = accessible(probe, "Check2_3");
     QAccessibleInterface* locked = accessible(probe, "Check1_0");
     QAccessibleInterface* option = accessible(probe, "Option1_3");
+    QVERIFY(chosenI && chosenII && locked && option);
     QVERIFY(!locked->state().disabled && !chosenII->state().checked && !option->state().checked);
 
     probe.click(probe.option(3));
@@ -178,6 +181,7 @@ void AccessibilityTest::announcements()
 void AccessibilityTest::textAreaIsReadable()
 {
     test::WindowProbe probe;
+    QVERIFY2(probe.complete(), probe.problem());
     QAccessibleInterface* text = accessible(probe, "Text1_0");
     QVERIFY(text && text->textInterface());
     QVERIFY(text->state().readOnly);
