@@ -3,11 +3,12 @@
 
 #include "window/BuildInfo.h"
 #include "window/ChoiceAccessible.h"
+#include "window/IconPixels.h"
 #include "window/KalvetraStyle.h"
 #include "window/QtConversions.h"
 
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -31,15 +32,14 @@ KalvetraApplication::KalvetraApplication(int& argc, char** argv) : QApplication(
     setCursorFlashTime(0);
     // The form's font for everything, so that no second font family is ever loaded.
     setFont(formFont());
-    // The window icon at 1, 1.5 and 2 times 32 pixels; read as PNG outright, which spares
-    // the look-up of every image-format plugin.
-    QIcon icon;
-    for (const int size : {32, 48, 64}) {
-        QImageReader reader(QStringLiteral(":/icons/kalvetra-%1.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
-    setWindowIcon(icon);
+    // The window icon at 1, 1.5 and 2 times 32 pixels, from the pixels compiled in: no PNG to
+    // decode and no image-format plugins to look for.
+    QIcon programIcon;
+    for (const icon::Image& image : icon::kImages)
+        programIcon.addPixmap(
+            QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(image.argb), image.width,
+                                      image.height, image.width * 4, QImage::Format_ARGB32)));
+    setWindowIcon(programIcon);
 }
 
 } // namespace kalvetra

@@ -19,6 +19,7 @@ class WindowLayoutTest : public QObject {
     Q_OBJECT
 private slots:
     void form();
+    void iconIsTheShippedPicture();
     void element_data();
     void element();
     void tabOrderFollowsTheTabColumn();
@@ -44,6 +45,20 @@ void WindowLayoutTest::form()
     QCOMPARE(QGuiApplication::desktopFileName(), toQString(kDesktopId));
     for (QWidget* child : probe.window->findChildren<QWidget*>())
         QVERIFY2(!child->testAttribute(Qt::WA_SetFont), qPrintable(child->objectName()));
+}
+
+// The icon compiled into the program shows the very pixels of the icon files the program
+// ships, at each size.
+void WindowLayoutTest::iconIsTheShippedPicture()
+{
+    const QIcon icon = QApplication::windowIcon();
+    for (const int size : {32, 48, 64}) {
+        const QString file = QStringLiteral(KALVETRA_ICON_DIR "/kalvetra-%1.png").arg(size);
+        const QImage shipped = QPixmap::fromImage(QImage(file)).toImage();
+        QVERIFY2(!shipped.isNull(), qPrintable(file));
+        QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+        QCOMPARE(icon.pixmap(QSize(size, size), 1.0).toImage(), shipped);
+    }
 }
 
 void WindowLayoutTest::element_data()
