@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/LayoutTable.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 
 namespace kalvetra {
 
@@ -38,7 +40,17 @@ constexpr std::array kLayout = {
 };
 // clang-format on
 
-static_assert(layoutProblem(kLayout).empty(), "the layout table breaks a rule of layoutProblem()");
+// The table is checked as it compiles. A broken rule is passed as a template argument, so that
+// the compiler's message names it: "In instantiation of LayoutKeepsEveryRule<Rule<..>{"..."}>".
+template <std::size_t N> struct Rule {
+    char text[N]{};
+    constexpr Rule(std::string_view rule) { std::copy(rule.begin(), rule.end(), text); }
+};
+template <Rule broken> struct LayoutKeepsEveryRule {
+    static_assert(broken.text[0] == '\0', "the layout table breaks the rule named above");
+};
+constexpr std::string_view kProblem = layoutProblem(kLayout);
+template struct LayoutKeepsEveryRule<Rule<kProblem.size() + 1>(kProblem)>;
 
 } // namespace
 
