@@ -16,6 +16,11 @@ const QColor kBoxFill(255, 255, 255), kLockedBoxFill(236, 236, 236), kPressedBox
 const QColor kBoxBorder(96, 96, 96), kLockedBoxBorder(150, 150, 150);
 const QColor kTick(24, 24, 24), kLockedTick(128, 128, 128);
 const QColor kGreyedFill(160, 160, 160), kGreyedTick(64, 64, 64);
+// Qt's disabled text (190, 190, 190) is all but invisible on the light column colours (1.15:1
+// on 255, 128, 255); this grey gives 3.3:1 there and more on the others.
+const QColor kLockedCaption(88, 88, 88);
+// The keyboard focus around a caption; Fusion's light blue line gave 1.1:1 to 1.7:1.
+const QColor kFocusLine(0, 0, 0);
 
 void drawTickBoxIndicator(const QStyleOption& option, QPainter& painter)
 {
@@ -50,6 +55,19 @@ void drawTickBoxIndicator(const QStyleOption& option, QPainter& painter)
 } // namespace
 
 KalvetraStyle::KalvetraStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+QColor KalvetraStyle::lockedCaption()
+{
+    return kLockedCaption;
+}
+
+void KalvetraStyle::polish(QPalette& palette)
+{
+    QProxyStyle::polish(palette);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, kLockedCaption);
+}
 
 void KalvetraStyle::drawControl(ControlElement element, const QStyleOption* option,
                                 QPainter* painter, const QWidget* widget) const
@@ -97,6 +115,15 @@ void KalvetraStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
     if (element == PE_FrameGroupBox) {
         // An etched line only: the frame's inside keeps its own background colour.
         qDrawShadeRect(painter, option->rect.adjusted(0, 0, -1, -1), option->palette, true, 1, 0);
+        return;
+    }
+    if (element == PE_FrameFocusRect) {
+        // A solid line round the caption of the element that has the keyboard focus.
+        painter->save();
+        painter->setPen(QPen(kFocusLine, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
         return;
     }
     if (element == PE_IndicatorCheckBox) {

@@ -13,11 +13,19 @@ namespace kalvetra {
 // palette's button colour with a classic raised edge (and a dotted focus line), group frames
 // are an etched line that leaves their inside in its own colour, and tick boxes are flat: a
 // greyed (partially checked) box is a grey box with a grey tick, unmistakable from a clear or
-// ticked one.
+// ticked one. Every caption, a locked one too, and every focus line stand out from what is
+// around them by at least 3:1 in contrast, for weak eyes.
 class KalvetraStyle : public QProxyStyle {
     Q_OBJECT
 public:
     KalvetraStyle();
+
+    // The caption colour of a locked (disabled) tick box: dark enough to read on every
+    // column's colour, lighter than the black of a free one.
+    static QColor lockedCaption();
+
+    void polish(QPalette& palette) override;
+    using QProxyStyle::polish;
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
