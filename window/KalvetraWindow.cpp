@@ -137,7 +137,10 @@ QWidget* KalvetraWindow::createElement(const ElementGroup& group, int index, QWi
     const QString text = toQString(elementText(group, index, m_grid.content()));
     switch (group.kind) {
     case ElementKind::Label: {
-        auto* label = new QLabel(text, container);
+        // Plain text: the captions are never markup, and a label left to guess looks for it.
+        auto* label = new QLabel(container);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
         label->setAlignment(Qt::AlignTop |
                             (group.text == TextSource::Title ? Qt::AlignHCenter : Qt::AlignLeft));
         return label;
