@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // click_probe: the time from a mouse click to the last change of the window's pixels, seen from
 // outside with Xlib, XTest and DAMAGE only. It starts two programs on the X display of
-// $DISPLAY (each at the place its own -geometry option gives), waits for their first frames,
-// and then clicks through the same cycle in both, element by element, alternating which
-// program goes first from one cycle to the next:
+// $DISPLAY (a bare X server without a window manager, such as Xvfb), waits for their first
+// frames, moves the second window beside the first, and then clicks through the same cycle in
+// both, element by element, alternating which program goes first from one cycle to the next:
 //
 //   „Чисти“ (timed: "clear") → every tick box whose key is 0 (the first timed: "tick"), so that
 //   every cell is wrong → „Провери“ (timed: "check") → the option button of row 1 → the option
@@ -308,6 +308,15 @@ private:
         settle();
         XWindowAttributes attributes{};
         XGetWindowAttributes(m_display, program.window, &attributes);
+        if (p > 0) {
+            // Beside the one before, so that a click lands in the right window.
+            const Program& before = m_programs[p - 1];
+            XGetWindowAttributes(m_display, before.window, &attributes);
+            XMoveWindow(m_display, program.window, before.x + attributes.width + 40, before.y);
+            XSync(m_display, False);
+            settle();
+            XGetWindowAttributes(m_display, program.window, &attributes);
+        }
         program.x = attributes.x;
         program.y = attributes.y;
         return true;

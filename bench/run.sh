@@ -143,8 +143,8 @@ echo
 
 # --- 2. clicks from outside ------------------------------------------------------------------
 echo "== 2. Clicks under Xvfb (XTest press and release to the last DAMAGE; $warmup warm-up cycles, $pairs cycles) =="
-"$click_probe" --cycles "$pairs" --warmup "$warmup" -- "$program" -geometry +0+0 \
-    --- "$floor" -geometry +500+0 >"$work/clicks" 2>"$work/clicks.stderr" || {
+"$click_probe" --cycles "$pairs" --warmup "$warmup" -- "$program" --- "$floor" \
+    >"$work/clicks" 2>"$work/clicks.stderr" || {
     echo "run.sh: click_probe failed" >&2
     cat "$work/clicks" "$work/clicks.stderr" >&2
     exit 1
