@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the tree and checks it: lintian without error or warning,
-# exactly the files a desktop program needs, its metadata and version. Where the machine may
-# be changed (CI set), also installs it with apt, starts it from its desktop entry on a
-# private Xvfb, waits for its window to map, and purges it again, leaving none of its files.
+# exactly the files a desktop program needs, its metadata and version. The package stays in
+# OUT_DIR for round_trip_test.sh.
 #
 # usage: package_test.sh SOURCE_DIR OUT_DIR DESKTOP_ID VERSION
 set -euo pipefail
@@ -70,58 +69,6 @@ cmp -s "$source_dir/COPYING" /usr/share/common-licenses/GPL-3 ||
     fail "COPYING is not the text of the GPL, version 3, that the copyright file points to"
 [ "$("$extract/usr/bin/kalvetra" --version)" = "kalvetra $version" ] ||
     fail "the packaged program's --version is not kalvetra $version"
-
-if [ -z "${CI:-}" ]; then
-    echo "--- install, start and purge skipped: they change this machine; set CI=1 to run them"
-else
-    echo "--- install, start and purge"
-    sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    apt_get() { DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -y -q "$@"; }
-    if dpkg-query -W -f='${Status}' kalvetra 2>/dev/null | grep -q 'ok installed'; then
-        echo "kalvetra was installed already; purging it first"
-        apt_get purge kalvetra >/dev/null
-    fi
-    apt_get install "$deb" >"$out_dir/install.log" 2>&1 ||
-        fail "apt-get install failed: $(tail -n 5 "$out_dir/install.log")"
-    mapfile -t installed < <(dpkg-query -L kalvetra | while read -r f; do [ -f "$f" ] && echo "$f"; done)
-    [ ${#installed[@]} -eq ${#expected[@]} ] ||
-        fail "${#installed[@]} files installed, the package has ${#expected[@]}"
-
-    # Started as the desktop's menu starts it: the entry's command, its field codes dropped,
-    # found on the standard PATH.
-    command=$(sed -n 's/^Exec=//p' "/usr/share/applications/$id.desktop" | sed 's/ *%[a-zA-Z]//g')
-    exec 3< <(Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp 4>&1 2>/dev/null & echo "xvfb $!")
-    read -r _ xvfb <&3
-    read -r display <&3
-    env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$extract" DISPLAY=":$display" \
-        sh -c "exec $command" >"$out_dir/start.log" 2>&1 &
-    app=$!
-    mapped=
-    for _ in $(seq 200); do
-        window=$(DISPLAY=":$display" xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n 1) || true
-        if [ -n "$window" ] && DISPLAY=":$display" xwininfo -id "$window" | grep -q 'Map State: IsViewable'; then
-            mapped=yes
-            break
-        fi
-        kill -0 "$app" 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -n "$mapped" ] || fail "'$command' from the desktop entry showed no window: $(cat "$out_dir/start.log")"
-    [ -n "$mapped" ] && echo "started '$command' from the desktop entry; its window $window is mapped"
-    kill "$app" 2>/dev/null || true
-    wait "$app" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
-
-    apt_get purge kalvetra >>"$out_dir/install.log" 2>&1 || fail "apt-get purge failed"
-    dpkg-query -W -f='${Status}' kalvetra 2>/dev/null | grep -q 'ok installed\|config-files' &&
-        fail "kalvetra is still known to dpkg after the purge"
-    for file in "${installed[@]}"; do
-        [ ! -e "$file" ] || fail "$file is left after the purge"
-    done
-    [ ! -e /usr/share/doc/kalvetra ] || fail "/usr/share/doc/kalvetra is left after the purge"
-    echo "installed ${#installed[@]} files, started, purged; none left"
-fi
 
 if [ "$failures" -eq 0 ]; then
     echo "package test: passed"
