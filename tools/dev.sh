@@ -14,7 +14,8 @@ cd "$(dirname "$0")/.."
 RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-translations-l10n fonts-liberation2)
 PACKAGE_PACKAGES=(g++ cmake ninja-build qt6-base-dev debhelper dpkg-dev lintian)
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" libgtest-dev python3 xvfb x11-utils
-               xdotool imagemagick desktop-file-utils appstream valgrind clang-format man-db)
+               xdotool imagemagick desktop-file-utils appstream valgrind clang-format man-db
+               orca speech-dispatcher espeak-ng dbus at-spi2-core locales)
 BENCH_PACKAGES=("${RUN_PACKAGES[@]}" libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev
                 libxtst-dev xvfb x11-utils xdotool)
 
@@ -67,7 +68,7 @@ test)
     build build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
         "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
     UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --test-dir build/asan --output-on-failure -j "$(nproc)" -LE 'x11|valgrind|install|package'
+        ctest --test-dir build/asan --output-on-failure -j "$(nproc)" -LE 'x11|valgrind|install|package|orca'
     ;;
 bench)
     install_missing "${BENCH_PACKAGES[@]}"
