@@ -202,6 +202,7 @@ void AccessibilityTest::qtTextsAreBulgarian()
         if (!action->isSeparator())
             texts << action->text();
     QVERIFY(!texts.isEmpty());
+    qInfo("context menu: %s", qPrintable(texts.join(QStringLiteral(", "))));
     for (const QString& text : texts)
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[а-яА-Я]"))), qPrintable(text));
 }
