@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTextLine>
 #include <qdrawutil.h>
 
 namespace kalvetra {
@@ -131,6 +132,92 @@ void KalvetraStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+const KalvetraStyle::ShapedCaption& KalvetraStyle::shapedCaption(const QString& text,
+                                                                 const QPainter& painter) const
+{
+    const QFont& font = painter.font();
+    const QPaintDevice* device = painter.device();
+    std::vector<ShapedCaption>& shaped = m_captions[text];
+    for (const ShapedCaption& caption : shaped)
+        if (caption.dpiX == device->logicalDpiX() && caption.dpiY == device->logicalDpiY() &&
+            caption.direction == painter.layoutDirection() && caption.font == font)
+            return caption;
+    // The window has some fifty captions; a bound keeps the cache from growing without end
+    // should anything ever draw changing texts through the style.
+    if (m_captionCount >= 512) {
+        m_captions.clear();
+        m_captionCount = 0;
+        return shapedCaption(text, painter);
+    }
+    // Laid out as QPainter::drawText() lays out one line of text in a rectangle: one line,
+    // broken nowhere, at the top.
+    auto layout = std::make_unique<QTextLayout>(text, font, const_cast<QPaintDevice*>(device));
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    option.setTextDirection(painter.layoutDirection());
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    line.setPosition(QPointF(0, 0));
+    layout->endLayout();
+    ++m_captionCount;
+    shaped.push_back({font, device->logicalDpiX(), device->logicalDpiY(), painter.layoutDirection(),
+                      std::move(layout), line.naturalTextWidth(), line.height()});
+    return shaped.back();
+}
+
+void KalvetraStyle::drawItemText(QPainter* painter, const QRect& rect, int flags,
+                                 const QPalette& palette, bool enabled, const QString& text,
+                                 QPalette::ColorRole textRole) const
+{
+    // One plain line is drawn from the kept layout. Anything else (several lines, wrapping,
+    // tabs, a mnemonic, a disabled look drawn twice) goes the standard way.
+    const bool plainLine =
+        !text.isEmpty() &&
+        !(flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextExpandTabs |
+                   Qt::TextIncludeTrailingSpaces | Qt::TextJustificationForced | Qt::AlignJustify |
+                   Qt::TextDontPrint)) &&
+        !text.contains(QLatin1Char('&')) && !text.contains(QLatin1Char('\n')) &&
+        !text.contains(QLatin1Char('\t')) && !text.contains(QChar::LineSeparator) &&
+        (enabled ||
+         (!proxy()->styleHint(SH_DitherDisabledText) && !proxy()->styleHint(SH_EtchDisabledText)));
+    if (!plainLine) {
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+        return;
+    }
+    const ShapedCaption& caption = shapedCaption(text, *painter);
+    const QTextLine line = caption.layout->lineAt(0);
+    // The same placement as QPainter::drawText(rect, flags, text).
+    const Qt::Alignment alignment =
+        QStyle::visualAlignment(painter->layoutDirection(), Qt::Alignment(flags));
+    qreal x = 0, y = 0;
+    if (alignment & Qt::AlignBottom)
+        y = rect.height() - caption.height;
+    else if (alignment & Qt::AlignVCenter)
+        y = (rect.height() - caption.height) / 2;
+    const qreal advance = line.horizontalAdvance();
+    if (alignment & Qt::AlignRight)
+        x = rect.width() - advance;
+    else if (alignment & Qt::AlignHCenter)
+        x = (rect.width() - advance) / 2;
+    const QRectF bounds(rect.x() + x, rect.y() + y, caption.width, caption.height);
+    const bool clip = !(flags & Qt::TextDontClip) && !QRectF(rect).contains(bounds);
+
+    const QPen savedPen = painter->pen();
+    if (clip) {
+        painter->save();
+        painter->setClipRect(rect, Qt::IntersectClip);
+    }
+    if (textRole != QPalette::NoRole)
+        painter->setPen(QPen(palette.brush(textRole), savedPen.widthF()));
+    line.draw(painter, QPointF(rect.x() + x, rect.y() + y));
+    if (clip)
+        painter->restore();
+    else if (textRole != QPalette::NoRole)
+        painter->setPen(savedPen);
 }
 
 } // namespace kalvetra
