@@ -18,8 +18,10 @@
 // usage: click_probe [--cycles N] [--warmup N] [--settle MS]
 //                    -- PROGRAM_A [ARGS...] --- PROGRAM_B [ARGS...]
 // Prints one line per timed pair ("pair figure=... a_ms=... b_ms=... ratio=... a_px=...
-// b_px=...", px: the pixels the click changed, to compare what the two repaint) and one summary
-// line per figure with the medians; exit status 0 when every click was seen.
+// b_px=... a_cpu_ms=... b_cpu_ms=...", px: the pixels the click changed, to compare what the
+// two repaint; cpu: the CPU time each program spent on the click, steadier than the clock on a
+// busy machine) and one summary line per figure with the medians; exit status 0 when every
+// click was seen.
 
 #include "content/BuiltInContent.h"
 #include "window/ElementText.h"
@@ -63,6 +65,16 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The CPU time a process has used so far, all its threads.
+double cpuMs(pid_t pid)
+{
+    clockid_t clock{};
+    timespec ts{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &ts) != 0)
+        return 0;
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 int g_xErrors = 0;
@@ -209,7 +221,7 @@ public:
             }
 
         const std::vector<Step> steps = cycle();
-        std::map<std::string, std::vector<double>> times[2], ratios;
+        std::map<std::string, std::vector<double>> times[2], ratios, cpuRatios;
         std::vector<std::string> figures;
         bool ok = true;
         for (int c = 0; ok && c < m_options.warmup + m_options.cycles; ++c) {
@@ -220,10 +232,12 @@ public:
                     break;
                 double ms[2] = {0, 0};
                 long pixels[2] = {0, 0};
+                double cpu[2] = {0, 0};
                 for (int turn = 0; turn < 2; ++turn) {
                     const int p = turn == 0 ? first : 1 - first;
                     ms[p] = click(p, step.point);
                     pixels[p] = m_programs[p].lastArea;
+                    cpu[p] = m_programs[p].lastCpuMs;
                     if (std::getenv("CLICK_PROBE_DEBUG"))
                         std::fprintf(stderr, "%c (%d,%d) %.3f\n", 'A' + p, step.point.x,
                                      step.point.y, ms[p]);
@@ -242,17 +256,20 @@ public:
                 times[0][figure].push_back(ms[0]);
                 times[1][figure].push_back(ms[1]);
                 ratios[figure].push_back(ms[0] / ms[1]);
+                cpuRatios[figure].push_back(cpu[0] / cpu[1]);
                 std::printf("pair figure=%s cycle=%d first=%c a_ms=%.3f b_ms=%.3f ratio=%.3f "
-                            "a_px=%ld b_px=%ld\n",
+                            "a_px=%ld b_px=%ld a_cpu_ms=%.3f b_cpu_ms=%.3f\n",
                             step.figure, c - m_options.warmup + 1, 'A' + first, ms[0], ms[1],
-                            ms[0] / ms[1], pixels[0], pixels[1]);
+                            ms[0] / ms[1], pixels[0], pixels[1], cpu[0], cpu[1]);
                 std::fflush(stdout);
             }
         }
         for (const std::string& figure : figures)
-            std::printf("median figure=%s pairs=%zu a_ms=%.3f b_ms=%.3f ratio=%.3f\n",
+            std::printf("median figure=%s pairs=%zu a_ms=%.3f b_ms=%.3f ratio=%.3f "
+                        "cpu_ratio=%.3f\n",
                         figure.c_str(), ratios[figure].size(), median(times[0][figure]),
-                        median(times[1][figure]), median(ratios[figure]));
+                        median(times[1][figure]), median(ratios[figure]),
+                        median(cpuRatios[figure]));
         stopAll();
         XCloseDisplay(m_display);
         return ok ? 0 : 1;
@@ -266,6 +283,7 @@ private:
         double lastDamage = 0;
         XserverRegion damaged = None; // what changed since the last press
         long lastArea = 0;            // its size in pixels after the last click
+        double lastCpuMs = 0;         // the program's CPU time (all threads) for the last click
     };
 
     // The number of pixels in a region.
@@ -333,6 +351,7 @@ private:
         settle();
         program.lastDamage = 0;
         XFixesSetRegion(m_display, program.damaged, nullptr, 0);
+        const double cpuBefore = cpuMs(program.pid);
         const double pressed = nowMs();
         XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
         XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
@@ -344,6 +363,7 @@ private:
             return -1;
         settle();
         program.lastArea = area(program.damaged);
+        program.lastCpuMs = cpuMs(program.pid) - cpuBefore;
         return program.lastDamage - pressed;
     }
 
