@@ -174,16 +174,15 @@ void KalvetraStyle::drawItemText(QPainter* painter, const QRect& rect, int flags
                                  QPalette::ColorRole textRole) const
 {
     // One plain line is drawn from the kept layout. Anything else (several lines, wrapping,
-    // tabs, a mnemonic, a disabled look drawn twice) goes the standard way.
-    const bool plainLine =
-        !text.isEmpty() &&
-        !(flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextExpandTabs |
-                   Qt::TextIncludeTrailingSpaces | Qt::TextJustificationForced | Qt::AlignJustify |
-                   Qt::TextDontPrint)) &&
-        !text.contains(QLatin1Char('&')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\t')) && !text.contains(QChar::LineSeparator) &&
-        (enabled ||
-         (!proxy()->styleHint(SH_DitherDisabledText) && !proxy()->styleHint(SH_EtchDisabledText)));
+    // tabs, a mnemonic) goes the standard way. Fusion, which this style draws on, draws a
+    // disabled caption once, in the palette's disabled colour, and so does this.
+    const bool plainLine = !text.isEmpty() &&
+                           !(flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextExpandTabs |
+                                      Qt::TextIncludeTrailingSpaces | Qt::TextJustificationForced |
+                                      Qt::AlignJustify | Qt::TextDontPrint)) &&
+                           !text.contains(QLatin1Char('&')) && !text.contains(QLatin1Char('\n')) &&
+                           !text.contains(QLatin1Char('\t')) &&
+                           !text.contains(QChar::LineSeparator);
     if (!plainLine) {
         QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
         return;
