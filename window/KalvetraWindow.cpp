@@ -13,8 +13,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <utility>
@@ -68,6 +70,20 @@ QString readerName(const ElementGroup& group, int index, const QuizContent& cont
     default:
         return {};
     }
+}
+
+// Lets the text area keep the shaped glyphs of each new paragraph between laying it out and
+// drawing it. A QTextLayout normally drops them once its lines are laid out, so that every
+// paint of the text area shapes the whole text again. The document announces a change before
+// its layout sees it, so the new paragraphs keep their glyphs from their first layout on.
+void keepShapedText(QTextDocument* document)
+{
+    QObject::connect(
+        document, &QTextDocument::contentsChange, document, [document](int from, int, int added) {
+            for (QTextBlock block = document->findBlock(from);
+                 block.isValid() && block.position() <= from + added; block = block.next())
+                block.layout()->setCacheEnabled(true);
+        });
 }
 
 } // namespace
@@ -175,6 +191,7 @@ QWidget* KalvetraWindow::createElement(const ElementGroup& group, int index, QWi
         m_text->setTabChangesFocus(true);
         m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        keepShapedText(m_text->document());
         return m_text;
     }
     }
