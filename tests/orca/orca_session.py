@@ -60,7 +60,7 @@ def wait_for(what, probe, timeout):
 
 
 class OrcaSession:
-    def __init__(self, program, quiet=0.8, timeout=20.0):
+    def __init__(self, program, quiet=0.5, timeout=20.0):
         self.program = program
         self.quiet = quiet  # seconds without new speech that count as silence
         self.timeout = timeout
