@@ -18,7 +18,8 @@ const QColor kBoxBorder(96, 96, 96), kLockedBoxBorder(150, 150, 150);
 const QColor kTick(24, 24, 24), kLockedTick(128, 128, 128);
 const QColor kGreyedFill(160, 160, 160), kGreyedTick(64, 64, 64);
 // Qt's disabled text (190, 190, 190) is all but invisible on the light column colours (1.15:1
-// on 255, 128, 255); this grey gives 3.3:1 there and more on the others.
+// on 255, 128, 255); this grey gives 3.3:1 there and more on the others, and stays lighter
+// than the black of a free caption.
 const QColor kLockedCaption(88, 88, 88);
 // The keyboard focus around a caption; Fusion's light blue line gave 1.1:1 to 1.7:1.
 const QColor kFocusLine(0, 0, 0);
@@ -56,11 +57,6 @@ void drawTickBoxIndicator(const QStyleOption& option, QPainter& painter)
 } // namespace
 
 KalvetraStyle::KalvetraStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
-
-QColor KalvetraStyle::lockedCaption()
-{
-    return kLockedCaption;
-}
 
 void KalvetraStyle::polish(QPalette& palette)
 {

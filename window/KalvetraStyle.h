@@ -26,10 +26,6 @@ class KalvetraStyle : public QProxyStyle {
 public:
     KalvetraStyle();
 
-    // The caption colour of a locked (disabled) tick box: dark enough to read on every
-    // column's colour, lighter than the black of a free one.
-    static QColor lockedCaption();
-
     void polish(QPalette& palette) override;
     using QProxyStyle::polish;
 

@@ -6,7 +6,6 @@
 
 #include "tests/window/GuiTestMain.h"
 #include "tests/window/WindowProbe.h"
-#include "window/KalvetraStyle.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -124,21 +123,23 @@ void ContrastTest::caption()
     QFETCH(int, chosen);
     test::WindowProbe probe;
     QVERIFY2(probe.complete(), probe.problem());
-    if (chosen >= 0)
-        probe.click(probe.option(chosen));
     auto* widget = probe.window->findChild<QWidget*>(name);
     QVERIFY(widget);
-    QCOMPARE(widget->isEnabled(), chosen < 0);
-    const QImage image = widget->grab().toImage();
     const QColor background = captionBackground(widget);
-    const double measured = inkContrast(image, captionArea(widget), background);
+    const auto measure = [&] {
+        return inkContrast(widget->grab().toImage(), captionArea(widget), background);
+    };
+    const double free = measure();
+    if (chosen >= 0)
+        probe.click(probe.option(chosen));
+    QCOMPARE(widget->isEnabled(), chosen < 0);
+    const double measured = measure();
     qInfo("%s: caption %.2f:1 on %s", QTest::currentDataTag(), measured,
           qPrintable(background.name()));
     QVERIFY2(measured >= kMinimum, qPrintable(QString::number(measured)));
-    // A locked caption is lighter than a free one, so that locked rows can be seen as such.
+    // A locked caption stays visibly lighter than the same caption free.
     if (chosen >= 0)
-        QVERIFY(contrast(KalvetraStyle::lockedCaption(), background) <
-                contrast(QColor(Qt::black), background));
+        QVERIFY2(measured < 0.75 * free, qPrintable(QString::number(free)));
 }
 
 void ContrastTest::focusLine_data()
