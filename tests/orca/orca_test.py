@@ -161,9 +161,11 @@ def main():
         failures += 1
     finally:
         session.stop()
-        if keep:
-            session.keep_logs(keep)
-        session.remove()
+        try:
+            if keep:
+                session.keep_logs(keep)
+        finally:
+            session.remove()
     took = time.monotonic() - started
     print(f"Orca test: {len(STEPS) - failures} of {len(STEPS)} steps as expected, {took:.0f} s")
     sys.exit(1 if failures else 0)
