@@ -5,6 +5,7 @@
 #include "quiz/SpokenText.h"
 #include "content/BuiltInContent.h"
 #include "quiz/AnswerGrid.h"
+#include "tests/TestContent.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,17 @@ struct ResultCase {
     std::string spoken;
 };
 
+void PrintTo(const ResultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CheckResult : public testing::TestWithParam<ResultCase> {};
 
+// On the tests' own content, whose key by row is 001 010 111 110 101 100 111 111 110.
 TEST_P(CheckResult, CountsTheRightRowsAndNamesTheWrongOnes)
 {
-    AnswerGrid grid(builtInContent());
+    AnswerGrid grid(test::testContent());
     for (int r = 0; r < kRowCount; ++r)
         for (int c = 0; c < kColumnCount; ++c)
             grid.setCell(r, c, static_cast<CellState>(GetParam().answers[r][c] - '0'));
@@ -39,26 +46,25 @@ INSTANTIATE_TEST_SUITE_P(
     Grids, CheckResult,
     testing::Values(
         ResultCase{"AllRight",
-                   {"001", "011", "111", "110", "101", "011", "111", "111", "011"},
+                   {"001", "010", "111", "110", "101", "100", "111", "111", "110"},
                    "Всички девет реда са верни."},
         ResultCase{"NothingTicked",
                    {"000", "000", "000", "000", "000", "000", "000", "000", "000"},
-                   "Нито един от деветте реда не е верен. Грешни отговори за Ангел Кънчев, "
-                   "Бачо Киро, Васил Друмев, Гаврил Кръстевич, Данаил Николаев, Любен "
-                   "Каравелов, Никола Обретенов, Стефан Стамболов и Христо Ботев."},
+                   "Нито един от деветте реда не е верен. Грешни отговори за Първо лице, "
+                   "Второ лице, Трето лице, Четвърто лице, Пето лице, Шесто лице, Седмо лице, "
+                   "Осмо лице и Девето лице."},
         ResultCase{"OnlyRowFourRight",
                    {"000", "000", "000", "110", "000", "000", "000", "000", "000"},
-                   "Верен е един от деветте реда. Грешни отговори за Ангел Кънчев, Бачо Киро, "
-                   "Васил Друмев, Данаил Николаев, Любен Каравелов, Никола Обретенов, Стефан "
-                   "Стамболов и Христо Ботев."},
+                   "Верен е един от деветте реда. Грешни отговори за Първо лице, Второ лице, "
+                   "Трето лице, Пето лице, Шесто лице, Седмо лице, Осмо лице и Девето лице."},
         // One cell too many is as wrong as one too few.
         ResultCase{"FirstAndLastWrong",
-                   {"101", "011", "111", "110", "101", "011", "111", "111", "010"},
-                   "Верни са седем от деветте реда. Грешни отговори за Ангел Кънчев и Христо "
-                   "Ботев."},
+                   {"101", "010", "111", "110", "101", "100", "111", "111", "010"},
+                   "Верни са седем от деветте реда. Грешни отговори за Първо лице и Девето "
+                   "лице."},
         ResultCase{"OnlyRowFiveWrong",
-                   {"001", "011", "111", "110", "111", "011", "111", "111", "011"},
-                   "Верни са осем от деветте реда. Грешен отговор за Данаил Николаев."}),
+                   {"001", "010", "111", "110", "111", "100", "111", "111", "110"},
+                   "Верни са осем от деветте реда. Грешен отговор за Пето лице."}),
     [](const testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
 
 TEST(SpokenCategory, SaysTheOrdinalInWordsAndTheKindsOfActivity)
@@ -84,7 +90,7 @@ TEST(SpokenText, WritesTheNumeralOneAsAWordAndLeavesEverythingElse)
     EXPECT_EQ(spokenText("(I)"), "(Първи)");
     // Part of a word, Latin or Cyrillic, is not a numeral.
     EXPECT_EQ(spokenText("IX Ivan ДI Iж"), "IX Ivan ДI Iж");
-    EXPECT_EQ(personName(builtInContent(), 3), "Гаврил Кръстевич");
+    EXPECT_EQ(personName(test::testContent(), 3), "Четвърто лице");
 }
 
 TEST(SpokenText, NoBiographyIsSpokenWithTheLoneNumeralOne)

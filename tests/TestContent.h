@@ -9,6 +9,7 @@ namespace kalvetra::test {
 // window in use hold whatever persons and key the program ships. Its key agrees with the
 // shipped one in rows 1, 3, 4 and 5 and differs in rows 2, 6 and 9; by row:
 //   1 "001", 2 "010", 3 "111", 4 "110", 5 "101", 6 "100", 7 "111", 8 "111", 9 "110".
+// Row 8's biography names a ruler with the numeral I, which a screen reader is given as a word.
 inline const QuizContent& testContent()
 {
     static constexpr QuizContent kContent{
@@ -20,8 +21,8 @@ inline const QuizContent& testContent()
             {"0", "1", "1", "1", "0", "0", "1", "1", "1"},
             {"1", "0", "1", "0", "1", "0", "1", "1", "0"},
             {"Първа биография.", "Втора биография.", "Трета биография.", "Четвърта биография.",
-             "Пета биография.", "Шеста биография.", "Седма биография.", "Осма биография.",
-             "Девета биография."},
+             "Пета биография.", "Шеста биография.", "Седма биография.",
+             "Осма биография, за цар Асен I.", "Девета биография."},
         }},
         {{{"I - първа категория ", "   I"},
           {"II - втора категория", "   II"},

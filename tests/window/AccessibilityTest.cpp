@@ -3,8 +3,8 @@
 // accessibility interface, before and after choosing a person and checking, and the words
 // the window hands over to be spoken.
 
-#include "content/BuiltInContent.h"
 #include "quiz/SpokenText.h"
+#include "tests/TestContent.h"
 #include "tests/window/GuiTestMain.h"
 #include "tests/window/WindowProbe.h"
 #include "window/Announcer.h"
@@ -41,6 +41,11 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+std::string_view caption(int row)
+{
+    return test::testContent().caption(row);
+}
+
 // The words the window last handed to screen readers, as they read them: the name of an
 // accessible notification.
 QString lastAnnouncement(const test::WindowProbe& probe)
@@ -59,20 +64,19 @@ void AccessibilityTest::namesAndRoles_data()
 {
     QTest::addColumn<QString>("accessibleName");
     QTest::addColumn<int>("role");
+    const QuizContent& content = test::testContent();
     const int checkBox = QAccessible::CheckBox;
     // A tick box is named by its person; its column frame, by the category in words.
-    QTest::newRow("Check1_3") << "4. Гаврил Кръстевич" << checkBox;
-    QTest::newRow("Check2_0") << "1. Ангел Кънчев" << checkBox;
-    QTest::newRow("Check3_8") << "9. Христо Ботев" << checkBox;
-    QTest::newRow("Option1_7") << "8. Стефан Стамболов" << int(QAccessible::RadioButton);
+    QTest::newRow("Check1_3") << fromUtf8(content.caption(3)) << checkBox;
+    QTest::newRow("Check2_0") << fromUtf8(content.caption(0)) << checkBox;
+    QTest::newRow("Check3_8") << fromUtf8(content.caption(8)) << checkBox;
+    QTest::newRow("Option1_7") << fromUtf8(content.caption(7)) << int(QAccessible::RadioButton);
     QTest::newRow("Command1_0") << "Провери" << int(QAccessible::Button);
     QTest::newRow("Command1_1") << "Чисти" << int(QAccessible::Button);
     QTest::newRow("Frame1") << "Историческа личност" << int(QAccessible::Grouping);
-    QTest::newRow("Frame2") << "Първи вид дейност, министър, държавник, политически деец"
-                            << int(QAccessible::Grouping);
-    QTest::newRow("Frame3") << "Втори вид дейност, просветител, будител, писател, поет"
-                            << int(QAccessible::Grouping);
-    QTest::newRow("Label2_2") << "Трети вид дейност, хайдутин, поборник, революционер"
+    QTest::newRow("Frame2") << "Първи вид дейност, първа категория" << int(QAccessible::Grouping);
+    QTest::newRow("Frame3") << "Втори вид дейност, втора категория" << int(QAccessible::Grouping);
+    QTest::newRow("Label2_2") << "Трети вид дейност, трета категория"
                               << int(QAccessible::StaticText);
     QTest::newRow("Text1_0") << "Условие, биография и отчет" << int(QAccessible::EditableText);
 }
@@ -81,7 +85,7 @@ void AccessibilityTest::namesAndRoles()
 {
     QFETCH(QString, accessibleName);
     QFETCH(int, role);
-    test::WindowProbe probe;
+    test::WindowProbe probe(test::testContent());
     QVERIFY2(probe.complete(), probe.problem());
     QAccessibleInterface* element = accessible(probe, QTest::currentDataTag());
     QVERIFY(element);
@@ -91,7 +95,7 @@ void AccessibilityTest::namesAndRoles()
 
 void AccessibilityTest::statesFollowTheQuiz()
 {
-    test::WindowProbe probe;
+    test::WindowProbe probe(test::testContent());
     QVERIFY2(probe.complete(), probe.problem());
     QAccessibleInterface* chosenI = accessible(probe, "Check1_3");
     QAccessibleInterface* chosenII = accessible(probe, "Check2_3");
@@ -103,9 +107,10 @@ void AccessibilityTest::statesFollowTheQuiz()
     probe.click(probe.option(3));
     QVERIFY(option->state().checked);
     QVERIFY(locked->state().disabled);
-    QCOMPARE(locked->text(QAccessible::Name), QStringLiteral("1. Ангел Кънчев, заключено"));
+    QCOMPARE(locked->text(QAccessible::Name),
+             fromUtf8(caption(0)) + ", " + fromUtf8(kSpokenLocked));
     QVERIFY(!chosenI->state().disabled);
-    QCOMPARE(chosenI->text(QAccessible::Name), QStringLiteral("4. Гаврил Кръстевич"));
+    QCOMPARE(chosenI->text(QAccessible::Name), fromUtf8(caption(3)));
 
     probe.click(probe.tickBox(3, 0));
     QVERIFY(chosenI->state().checked);
@@ -122,7 +127,7 @@ void AccessibilityTest::statesFollowTheQuiz()
 
     probe.click(probe.command(Command::Clear));
     QVERIFY(!locked->state().disabled);
-    QCOMPARE(locked->text(QAccessible::Name), QStringLiteral("1. Ангел Кънчев"));
+    QCOMPARE(locked->text(QAccessible::Name), fromUtf8(caption(0)));
     QVERIFY(!chosenII->state().checkStateMixed && !chosenII->state().checked);
     QVERIFY(!option->state().checked);
 }
@@ -131,7 +136,7 @@ void AccessibilityTest::noElementIsLabelledByItsFrame()
 {
     // Qt labels every element of a titled group box by the box; Orca would then say the
     // frame's title again on every arrow key.
-    test::WindowProbe probe;
+    test::WindowProbe probe(test::testContent());
     for (const char* name : {"Option1_0", "Option1_8", "Check1_0", "Check3_4"}) {
         QAccessibleInterface* element = accessible(probe, name);
         QVERIFY2(element, name);
@@ -141,18 +146,18 @@ void AccessibilityTest::noElementIsLabelledByItsFrame()
 
 void AccessibilityTest::announcements()
 {
-    test::WindowProbe probe;
-    const QuizContent& content = builtInContent();
+    test::WindowProbe probe(test::testContent());
+    const QuizContent& content = test::testContent();
     // The words are handed over once the click or key is done.
     const auto heard = [&](const QString& words) {
         return QTest::qWaitFor([&] { return lastAnnouncement(probe) == words; }, 2000);
     };
 
-    // Choosing a person by mouse and by key speaks the biography, with "Александър I" as
-    // "Александър Първи".
+    // Choosing a person by mouse and by key speaks the biography, with "Асен I" as
+    // "Асен Първи".
     probe.click(probe.option(7));
     QVERIFY(heard(fromUtf8(spokenText(content.biography(7)))));
-    QVERIFY(lastAnnouncement(probe).contains(QStringLiteral("Александър Първи")));
+    QVERIFY(lastAnnouncement(probe).contains(QStringLiteral("Асен Първи")));
     QTest::keyClick(probe.option(7), Qt::Key_Up);
     QVERIFY(heard(fromUtf8(spokenText(content.biography(6)))));
     probe.click(probe.option(3));
@@ -160,17 +165,15 @@ void AccessibilityTest::announcements()
 
     // A click on a locked box changes nothing and says so.
     probe.click(probe.tickBox(0, 2));
-    QVERIFY(heard(QStringLiteral(
-        "Трети вид дейност, хайдутин, поборник, революционер, 1. Ангел Кънчев, заключено")));
+    QVERIFY(heard(QStringLiteral("Трети вид дейност, трета категория, 1. Първо лице, заключено")));
     QCOMPARE(probe.tickBox(0, 2)->checkState(), Qt::Unchecked);
 
     probe.click(probe.tickBox(3, 0));
     probe.click(probe.tickBox(3, 1));
     probe.click(probe.command(Command::Check));
     QVERIFY(heard(QStringLiteral(
-        "Верен е един от деветте реда. Грешни отговори за Ангел Кънчев, Бачо Киро, Васил "
-        "Друмев, Данаил Николаев, Любен Каравелов, Никола Обретенов, Стефан Стамболов и "
-        "Христо Ботев.")));
+        "Верен е един от деветте реда. Грешни отговори за Първо лице, Второ лице, Трето лице, "
+        "Пето лице, Шесто лице, Седмо лице, Осмо лице и Девето лице.")));
     // Only the ear gets it: the report on the screen is the same as ever.
     QVERIFY(probe.textArea()->toPlainText().contains(QStringLiteral("4) 110 =  110")));
 
@@ -180,7 +183,7 @@ void AccessibilityTest::announcements()
 
 void AccessibilityTest::textAreaIsReadable()
 {
-    test::WindowProbe probe;
+    test::WindowProbe probe(test::testContent());
     QVERIFY2(probe.complete(), probe.problem());
     QAccessibleInterface* text = accessible(probe, "Text1_0");
     QVERIFY(text && text->textInterface());
@@ -195,7 +198,7 @@ void AccessibilityTest::textAreaIsReadable()
 void AccessibilityTest::qtTextsAreBulgarian()
 {
     // Qt's own texts, such as the text area's context menu, whatever the locale.
-    test::WindowProbe probe;
+    test::WindowProbe probe(test::testContent());
     std::unique_ptr<QMenu> menu(probe.textArea()->createStandardContextMenu());
     QStringList texts;
     for (const QAction* action : menu->actions())
