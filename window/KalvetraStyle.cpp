@@ -5,6 +5,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTextLine>
+#include <QWidget>
 #include <qdrawutil.h>
 
 namespace kalvetra {
@@ -127,7 +128,45 @@ void KalvetraStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
         painter->drawPixmap(option->rect.topLeft(), tickBoxIndicator(*option, *painter));
         return;
     }
+    // Kept as opaque pictures only where the indicator sits on the widget's own plain
+    // background, which is then part of the picture: the same pixels as drawing it in place.
+    if (element == PE_IndicatorRadioButton && !option->rect.isEmpty() && widget &&
+        widget->autoFillBackground() &&
+        widget->palette().brush(widget->backgroundRole()).style() == Qt::SolidPattern) {
+        painter->drawPixmap(option->rect.topLeft(), optionIndicator(*option, *painter, widget));
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+const QPixmap& KalvetraStyle::optionIndicator(const QStyleOption& option, const QPainter& painter,
+                                              const QWidget* widget) const
+{
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const OptionIndicatorKey key{static_cast<unsigned>(option.state),
+                                 option.rect.width(),
+                                 option.rect.height(),
+                                 ratio,
+                                 option.palette.cacheKey(),
+                                 widget->palette().color(widget->backgroundRole()).rgba()};
+    auto found = m_optionIndicators.find(key);
+    if (found == m_optionIndicators.end()) {
+        // The looks of a few palettes and states; should palettes ever change freely, the
+        // map starts again rather than grow.
+        if (m_optionIndicators.size() >= 64)
+            m_optionIndicators.clear();
+        QPixmap pixmap((QSizeF(option.rect.size()) * ratio).toSize());
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(widget->palette().color(widget->backgroundRole()));
+        QStyleOption atOrigin(option);
+        atOrigin.rect.moveTo(0, 0);
+        {
+            QPainter pixmapPainter(&pixmap);
+            QProxyStyle::drawPrimitive(PE_IndicatorRadioButton, &atOrigin, &pixmapPainter, widget);
+        }
+        found = m_optionIndicators.emplace(key, std::move(pixmap)).first;
+    }
+    return found->second;
 }
 
 const KalvetraStyle::ShapedCaption& KalvetraStyle::shapedCaption(const QString& text,

@@ -54,6 +54,26 @@ private:
 
     mutable std::map<IndicatorKey, QPixmap> m_indicators;
 
+    // Option-button indicators likewise, as Fusion draws them (an antialiased ring with a
+    // gradient, the dearest part of an option button's repaint), on the button's background,
+    // per state, size, pixel ratio, palette and background.
+    struct OptionIndicatorKey {
+        unsigned state;
+        int width, height;
+        qreal pixelRatio;
+        qint64 palette;
+        QRgb background;
+        bool operator<(const OptionIndicatorKey& other) const
+        {
+            return std::tie(state, width, height, pixelRatio, palette, background) <
+                   std::tie(other.state, other.width, other.height, other.pixelRatio, other.palette,
+                            other.background);
+        }
+    };
+    const QPixmap& optionIndicator(const QStyleOption& option, const QPainter& painter,
+                                   const QWidget* widget) const;
+    mutable std::map<OptionIndicatorKey, QPixmap> m_optionIndicators;
+
     // Every caption the style draws (labels, frame titles, button captions) is laid out once
     // per text, font and resolution and kept: a click repaints up to 30 of them, and shaping
     // their text again each time was a good part of the click's cost.
