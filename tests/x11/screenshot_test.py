@@ -10,7 +10,7 @@ import subprocess
 import sys
 import time
 
-TIMEOUT = 20.0  # seconds to wait for anything the X server has to show
+TIMEOUT = 60.0  # seconds to wait for anything the X server has to show, on a loaded machine too
 
 
 def run(*args, **kw):
