@@ -27,10 +27,9 @@
 #include "window/ElementText.h"
 #include "window/LayoutTable.h"
 
-#include <X11/Xlib.h>
+#include "bench/XProbe.h"
+
 #include <X11/extensions/XTest.h>
-#include <X11/extensions/Xdamage.h>
-#include <X11/extensions/Xfixes.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -50,13 +49,7 @@
 namespace {
 
 using namespace kalvetra;
-
-double nowMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
+using namespace kalvetra::bench;
 
 double median(std::vector<double> values)
 {
@@ -65,23 +58,6 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// The CPU time a process has used so far, all its threads.
-double cpuMs(pid_t pid)
-{
-    clockid_t clock{};
-    timespec ts{};
-    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &ts) != 0)
-        return 0;
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-int g_xErrors = 0;
-int ignoreXError(Display*, XErrorEvent*)
-{
-    ++g_xErrors;
-    return 0;
 }
 
 [[noreturn]] void usage()
@@ -101,25 +77,11 @@ struct Options {
 Options parseOptions(int argc, char** argv)
 {
     Options options;
-    int i = 1;
-    for (; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--") {
-            ++i;
-            break;
-        }
-        if (i + 1 >= argc)
-            usage();
-        const int value = std::atoi(argv[++i]);
-        if (arg == "--cycles")
-            options.cycles = value;
-        else if (arg == "--warmup")
-            options.warmup = value;
-        else if (arg == "--settle")
-            options.settleMs = value;
-        else
-            usage();
-    }
+    int i = parseNumberOptions(argc, argv,
+                               {{"--cycles", &options.cycles},
+                                {"--warmup", &options.warmup},
+                                {"--settle", &options.settleMs}},
+                               usage);
     int program = 0;
     for (; i < argc; ++i) {
         if (std::string_view(argv[i]) == "---") {
@@ -189,30 +151,21 @@ public:
 
     int run()
     {
-        m_display = XOpenDisplay(nullptr);
-        if (!m_display) {
-            std::fprintf(stderr, "click_probe: cannot open display\n");
+        XWatch watch;
+        if (!openXWatch("click_probe", watch))
             return 1;
-        }
+        m_display = watch.display;
+        m_root = watch.root;
+        m_damageEventBase = watch.damageEventBase;
         int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-        if (!XDamageQueryExtension(m_display, &m_damageEventBase, &errorBase) ||
-            !XFixesQueryExtension(m_display, &eventBase, &errorBase) ||
-            !XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor)) {
-            std::fprintf(stderr, "click_probe: the X server lacks DAMAGE, XFIXES or XTEST\n");
+        if (!XTestQueryExtension(m_display, &eventBase, &errorBase, &major, &minor)) {
+            std::fprintf(stderr, "click_probe: the X server lacks XTEST\n");
             return 1;
         }
-        major = 1, minor = 1;
-        XDamageQueryVersion(m_display, &major, &minor);
-        major = 2, minor = 0;
-        XFixesQueryVersion(m_display, &major, &minor);
-        XSetErrorHandler(ignoreXError);
-        m_root = DefaultRootWindow(m_display);
-        XSelectInput(m_display, m_root, SubstructureNotifyMask);
         m_parts = XFixesCreateRegion(m_display, nullptr, 0);
         for (Program& program : m_programs)
             program.damaged = XFixesCreateRegion(m_display, nullptr, 0);
         XSync(m_display, False);
-        fcntl(ConnectionNumber(m_display), F_SETFD, FD_CLOEXEC);
 
         for (int p = 0; p < 2; ++p)
             if (!start(p)) {

@@ -14,9 +14,7 @@
 // usage: startup_probe [--settle MS] [--idle MS] [--timeout MS] -- PROGRAM [ARGS...]
 // Prints one line of key=value pairs; exit status 0 when a frame was seen, 1 otherwise.
 
-#include <X11/Xlib.h>
-#include <X11/extensions/Xdamage.h>
-#include <X11/extensions/Xfixes.h>
+#include "bench/XProbe.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -39,19 +37,14 @@
 
 namespace {
 
+using namespace kalvetra::bench;
+
 struct Options {
     int settleMs = 300;
     int idleMs = 0;
     int timeoutMs = 20000;
     char** program = nullptr;
 };
-
-double nowMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 [[noreturn]] void usage()
 {
@@ -64,38 +57,13 @@ double nowMs()
 Options parseOptions(int argc, char** argv)
 {
     Options options;
-    int i = 1;
-    for (; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--") {
-            ++i;
-            break;
-        }
-        if (i + 1 >= argc)
-            usage();
-        const int value = std::atoi(argv[++i]);
-        if (arg == "--settle")
-            options.settleMs = value;
-        else if (arg == "--idle")
-            options.idleMs = value;
-        else if (arg == "--timeout")
-            options.timeoutMs = value;
-        else
-            usage();
-    }
-    if (i >= argc)
-        usage();
-    options.program = argv + i;
+    const int first = parseNumberOptions(argc, argv,
+                                         {{"--settle", &options.settleMs},
+                                          {"--idle", &options.idleMs},
+                                          {"--timeout", &options.timeoutMs}},
+                                         usage);
+    options.program = argv + first;
     return options;
-}
-
-// Windows may vanish between their CreateNotify and our requests about them; such errors
-// are expected and only counted.
-int g_xErrors = 0;
-int ignoreXError(Display*, XErrorEvent*)
-{
-    ++g_xErrors;
-    return 0;
 }
 
 // One "Name:   value kB" field of /proc/PID/status; -1 when missing.
@@ -121,10 +89,7 @@ struct Usage {
 Usage readUsage(pid_t pid)
 {
     Usage usage;
-    clockid_t clock{};
-    timespec ts{};
-    if (clock_getcpuclockid(pid, &clock) == 0 && clock_gettime(clock, &ts) == 0)
-        usage.cpuMs = ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    usage.cpuMs = cpuMs(pid);
     const std::string taskDir = "/proc/" + std::to_string(pid) + "/task";
     if (DIR* dir = opendir(taskDir.c_str())) {
         while (const dirent* entry = readdir(dir)) {
@@ -146,29 +111,15 @@ public:
 
     int run()
     {
-        m_display = XOpenDisplay(nullptr);
-        if (!m_display) {
-            std::fprintf(stderr, "startup_probe: cannot open display\n");
+        XWatch watch;
+        if (!openXWatch("startup_probe", watch))
             return 1;
-        }
-        int errorBase = 0;
-        if (!XDamageQueryExtension(m_display, &m_damageEventBase, &errorBase) ||
-            !XFixesQueryExtension(m_display, &m_fixesEventBase, &errorBase)) {
-            std::fprintf(stderr, "startup_probe: the X server lacks DAMAGE or XFIXES\n");
-            return 1;
-        }
-        int major = 1, minor = 1;
-        XDamageQueryVersion(m_display, &major, &minor);
-        major = 2, minor = 0;
-        XFixesQueryVersion(m_display, &major, &minor);
-        XSetErrorHandler(ignoreXError);
-        m_root = DefaultRootWindow(m_display);
-        XSelectInput(m_display, m_root, SubstructureNotifyMask);
+        m_display = watch.display;
+        m_root = watch.root;
+        m_damageEventBase = watch.damageEventBase;
+        m_fixesEventBase = watch.fixesEventBase;
         m_frameArea = XFixesCreateRegion(m_display, nullptr, 0);
         m_parts = XFixesCreateRegion(m_display, nullptr, 0);
-        XSync(m_display, False);
-        // The program must not inherit our connection.
-        fcntl(ConnectionNumber(m_display), F_SETFD, FD_CLOEXEC);
 
         m_start = nowMs();
         m_pid = fork();
@@ -212,7 +163,7 @@ public:
             framed ? 1 : 0, framed ? frameEnd - m_start : -1.0,
             m_firstDamage > 0 ? m_firstDamage - m_start : -1.0,
             m_mapped > 0 ? m_mapped - m_start : -1.0, frameEvents, coverage, m_width, m_height,
-            atFrame.cpuMs, hwmKb, maxRssKb, g_xErrors);
+            atFrame.cpuMs, hwmKb, maxRssKb, xErrorCount());
         if (framed && m_options.idleMs > 0)
             std::printf(" idle_ms=%d idle_cpu_ms=%.3f idle_voluntary=%ld idle_involuntary=%ld "
                         "idle_damage=%d threads=%d",
