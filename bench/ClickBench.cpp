@@ -23,7 +23,7 @@
 // click; "late_paints" counts paint events that still happened in a full processEvents()
 // after the timed region (zero when the timed region caught the whole repaint).
 
-#include "tests/window/WindowProbe.h"
+#include "testsupport/WindowProbe.h"
 #include "window/KalvetraApplication.h"
 
 #include <benchmark/benchmark.h>
@@ -38,15 +38,15 @@ namespace {
 using namespace kalvetra;
 
 // The shown window, its widgets found as the GUI tests find them.
-const test::WindowProbe* g_probe = nullptr;
-long g_paints = 0;
+const test::WindowProbe* s_probe = nullptr;
+long s_paints = 0;
 
 class PaintCounter : public QObject {
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         if (event->type() == QEvent::Paint)
-            ++g_paints;
+            ++s_paints;
         return QObject::eventFilter(object, event);
     }
 };
@@ -64,20 +64,20 @@ void press(QAbstractButton* button, Press how)
 // Everything still pending, outside the timed region: posted events, timers, late repaints.
 long drain()
 {
-    const long before = g_paints;
+    const long before = s_paints;
     QCoreApplication::processEvents();
-    return g_paints - before;
+    return s_paints - before;
 }
 
 // Clear, then tick exactly the cells whose key is 0: every answer is wrong.
 void prepareAllWrong()
 {
-    g_probe->command(Command::Clear)->click();
-    const QuizContent& content = g_probe->grid().content();
+    s_probe->command(Command::Clear)->click();
+    const QuizContent& content = s_probe->grid().content();
     for (int r = 0; r < kRowCount; ++r)
         for (int c = 0; c < kColumnCount; ++c)
-            if (content.keyText(c, r) == "0")
-                g_probe->tickBox(r, c)->click();
+            if (!content.applies(r, c))
+                s_probe->tickBox(r, c)->click();
     drain();
 }
 
@@ -101,9 +101,9 @@ void runClicks(benchmark::State& state, Press how, Prepare prepare, Target targe
     for (auto _ : state) {
         prepare(i);
         QAbstractButton* button = target(i);
-        const long before = g_paints;
+        const long before = s_paints;
         state.SetIterationTime(timedClick(button, how));
-        paints += g_paints - before;
+        paints += s_paints - before;
         latePaints += drain();
         ++i;
     }
@@ -116,14 +116,14 @@ void runClicks(benchmark::State& state, Press how, Prepare prepare, Target targe
 
 void clickSelectPerson(benchmark::State& state, Press how)
 {
-    g_probe->command(Command::Clear)->click();
+    s_probe->command(Command::Clear)->click();
     drain();
     // Another person each time, through all nine biographies.
     runClicks(
-        state, how, [](int) {}, [](int i) { return g_probe->option(i % kRowCount); });
-    const std::optional<int> selected = g_probe->grid().selectedPerson();
-    if (!selected || !g_probe->option(*selected)->isChecked() ||
-        !g_probe->grid().isEnabled(*selected, 0))
+        state, how, [](int) {}, [](int i) { return s_probe->option(i % kRowCount); });
+    const std::optional<int> selected = s_probe->grid().selectedPerson();
+    if (!selected || !s_probe->option(*selected)->isChecked() ||
+        !s_probe->grid().isEnabled(*selected, 0))
         state.SkipWithError("the person was not selected");
 }
 
@@ -131,11 +131,11 @@ void clickCheckAnswers(benchmark::State& state, Press how)
 {
     runClicks(
         state, how, [](int) { prepareAllWrong(); },
-        [](int) { return g_probe->command(Command::Check); });
+        [](int) { return s_probe->command(Command::Check); });
     for (int r = 0; r < kRowCount; ++r)
         for (int c = 0; c < kColumnCount; ++c)
-            if (g_probe->grid().cell(r, c) != CellState::Greyed ||
-                g_probe->tickBox(r, c)->checkState() != Qt::PartiallyChecked)
+            if (s_probe->grid().cell(r, c) != CellState::Greyed ||
+                s_probe->tickBox(r, c)->checkState() != Qt::PartiallyChecked)
                 state.SkipWithError("a wrong answer was not greyed");
 }
 
@@ -144,13 +144,13 @@ void clickClearAnswers(benchmark::State& state, Press how)
     // Before each clear: a chosen person, the other rows locked, the wrong boxes greyed and
     // the report shown, the most a clear has to undo.
     const auto prepare = [](int i) {
-        g_probe->option(i % kRowCount)->click();
-        g_probe->command(Command::Check)->click();
+        s_probe->option(i % kRowCount)->click();
+        s_probe->command(Command::Check)->click();
         drain();
     };
-    runClicks(state, how, prepare, [](int) { return g_probe->command(Command::Clear); });
-    if (g_probe->grid().selectedPerson() || !g_probe->grid().isEnabled(0, 0) ||
-        g_probe->grid().cell(0, 2) != CellState::Clear)
+    runClicks(state, how, prepare, [](int) { return s_probe->command(Command::Clear); });
+    if (s_probe->grid().selectedPerson() || !s_probe->grid().isEnabled(0, 0) ||
+        s_probe->grid().cell(0, 2) != CellState::Clear)
         state.SkipWithError("the grid was not cleared");
 }
 
@@ -184,7 +184,7 @@ int main(int argc, char** argv)
     application.installEventFilter(&counter);
 
     const test::WindowProbe probe;
-    g_probe = &probe;
+    s_probe = &probe;
     if (!probe.complete()) {
         std::fprintf(stderr, "ClickBench: %s\n", probe.problem());
         return 1;

@@ -35,7 +35,7 @@ void makeAllWrong(AnswerGrid& grid)
     grid.ClearAnswers();
     for (int r = 0; r < kRowCount; ++r)
         for (int c = 0; c < kColumnCount; ++c)
-            if (grid.content().keyText(c, r) == "0")
+            if (!grid.content().applies(r, c))
                 grid.clickCell(r, c);
 }
 

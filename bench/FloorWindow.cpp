@@ -17,9 +17,9 @@
 #include "content/BuiltInContent.h"
 #include "quiz/AnswerGrid.h"
 #include "quiz/GridObserver.h"
-#include "window/ElementText.h"
-#include "window/LayoutTable.h"
 #include "window/QtConversions.h"
+#include "window/layout/ElementText.h"
+#include "window/layout/LayoutTable.h"
 
 #include <QApplication>
 #include <QMouseEvent>

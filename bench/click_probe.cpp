@@ -24,10 +24,10 @@
 // click was seen.
 
 #include "content/BuiltInContent.h"
-#include "window/ElementText.h"
-#include "window/LayoutTable.h"
+#include "window/layout/ElementText.h"
+#include "window/layout/LayoutTable.h"
 
-#include "bench/XProbe.h"
+#include "XProbe.h"
 
 #include <X11/extensions/XTest.h>
 
@@ -134,7 +134,7 @@ std::vector<Step> cycle()
     bool firstTick = true;
     for (int row = 0; row < kRowCount; ++row)
         for (int column = 0; column < kColumnCount; ++column)
-            if (content.keyText(column, row) == "0") {
+            if (!content.applies(row, column)) {
                 const std::string family = "Check" + std::to_string(column + 1);
                 steps.push_back({firstTick ? "tick" : "", elementPoint(family, row)});
                 firstTick = false;

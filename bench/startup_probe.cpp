@@ -14,7 +14,7 @@
 // usage: startup_probe [--settle MS] [--idle MS] [--timeout MS] -- PROGRAM [ARGS...]
 // Prints one line of key=value pairs; exit status 0 when a frame was seen, 1 otherwise.
 
-#include "bench/XProbe.h"
+#include "XProbe.h"
 
 #include <dirent.h>
 #include <fcntl.h>

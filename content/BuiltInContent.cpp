@@ -9,12 +9,16 @@
 // which changes with them.
 //
 // The key, the category texts and the exercise statement belong to the exercise and stay as
-// they are. A person may be replaced only by one who fits the row's key and the alphabetical
-// order of the captions; the caption, the biography and the table of shipped persons in
-// tests/QuizContentTest.cpp then change together.
+// they are. A person may be replaced by one who fits the row's key: a new caption (the row
+// number, a full stop, one blank, the name, keeping the Bulgarian alphabetical order of the
+// rows) and a new biography of the row's length, in this file alone. The one test tied to the
+// shipped persons, ShipsTheNinePersonsWithTheirKeys in tests/QuizContentTest.cpp, then fails
+// until its table names the new person; every other test runs on content of its own or reads
+// the names from this file's export.
 //
-// The lengths are fixed because the exercise prescribes one for each biography. The window
-// does not need them: its text area scrolls and would show any length.
+// Each biography has a fixed length, the same for every content of the quiz: the window would
+// show any length (its text area scrolls), but the biographies are a set of texts of these
+// sizes, and a shorter or longer one is a different exercise.
 
 #include "content/BuiltInContent.h"
 

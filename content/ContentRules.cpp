@@ -214,6 +214,19 @@ public:
         return name;
     }
 
+    void checkHeading(int column, const Category& category)
+    {
+        std::string_view numeral = category.frameCaption;
+        while (!numeral.empty() && numeral.front() == ' ')
+            numeral.remove_prefix(1);
+        const bool separated = category.heading.find(kHeadingSeparator) != std::string_view::npos;
+        if (!separated || category.numeral() != numeral || category.kinds().empty())
+            add(ContentRule::Heading, "heading " + std::to_string(column + 1) + " \"" +
+                                          std::string(category.heading) + "\": must be \"" +
+                                          std::string(numeral) + std::string(kHeadingSeparator) +
+                                          "\" and the kinds of activity");
+    }
+
     void checkStatement(std::string_view statement)
     {
         const std::string where = "exercise statement";
@@ -254,6 +267,7 @@ std::vector<ContentProblem> checkContent(const QuizContent& content)
         check.characters("heading " + std::to_string(column + 1), content.category(column).heading);
         check.characters("frame caption " + std::to_string(column + 1),
                          content.category(column).frameCaption);
+        check.checkHeading(column, content.category(column));
     }
     check.checkStatement(content.exerciseStatement());
 

@@ -14,9 +14,9 @@
 // for both.
 namespace kalvetra {
 
-// The length of each biography in characters (Unicode code points), by row index. The exercise
-// the program sets prescribes them; the window itself would show any length (its text area
-// scrolls).
+// The length of each biography in characters (Unicode code points), by row index: a biography
+// of the quiz always has its row's length (the window itself would show any length: its text
+// area scrolls).
 inline constexpr std::array<std::size_t, kRowCount> kBiographyLengths = {183, 981, 703, 361, 368,
                                                                          670, 564, 735, 816};
 
@@ -46,6 +46,9 @@ enum class ContentRule {
     AlphabeticalOrder,
     // The exercise statement has its length and its lines, each ending in CR LF.
     ExerciseStatement,
+    // A category heading is its column's Roman numeral (the frame caption without its leading
+    // blanks), " - " and the kinds of activity, which a screen reader is told in words.
+    Heading,
 };
 
 struct ContentProblem {

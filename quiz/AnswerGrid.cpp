@@ -4,7 +4,6 @@
 #include "quiz/GridObserver.h"
 
 #include <cassert>
-#include <charconv>
 #include <string>
 
 namespace kalvetra {
@@ -20,14 +19,6 @@ namespace {
 std::string decimalText(CellState state)
 {
     return std::to_string(static_cast<int>(state));
-}
-
-// A text read as a decimal number. Every text read here is a single digit.
-double numericValue(std::string_view text)
-{
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
 }
 
 // Both separators are four characters wide, so the keys line up in the report.

@@ -2,6 +2,7 @@
 #include "quiz/QuizContent.h"
 
 #include <cassert>
+#include <charconv>
 
 namespace kalvetra {
 
@@ -14,7 +15,47 @@ namespace {
 {
     return column >= 0 && column < kColumnCount;
 }
+// A caption is the row number, a full stop and one blank, then the name.
+constexpr std::string_view kCaptionSeparator = ". ";
+
 } // namespace
+
+double numericValue(std::string_view text)
+{
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+std::string_view Category::numeral() const
+{
+    return heading.substr(0, heading.find(kHeadingSeparator));
+}
+
+std::string_view Category::kinds() const
+{
+    const std::size_t separator = heading.find(kHeadingSeparator);
+    if (separator == std::string_view::npos)
+        return {};
+    std::string_view kinds = heading.substr(separator + kHeadingSeparator.size());
+    while (!kinds.empty() && kinds.back() == ' ')
+        kinds.remove_suffix(1);
+    return kinds;
+}
+
+std::string_view PersonRow::name() const
+{
+    const std::size_t separator = caption.find(kCaptionSeparator);
+    return separator == std::string_view::npos
+               ? caption
+               : caption.substr(separator + kCaptionSeparator.size());
+}
+
+bool PersonRow::applies(int column) const
+{
+    assert(isColumn(column));
+    return numericValue(key[column]) != 0;
+}
 
 std::string_view QuizContent::listItem(int list, int item) const
 {

@@ -2,7 +2,6 @@
 #include "quiz/SpokenText.h"
 
 #include <array>
-#include <cassert>
 #include <vector>
 
 namespace kalvetra {
@@ -25,24 +24,10 @@ bool isLetter(char c)
 
 std::string spokenCategory(const QuizContent& content, int column)
 {
-    // A heading is the numeral, " - " and the kinds of activity: "I - министър, ...".
-    std::string_view heading = content.category(column).heading;
-    const std::size_t dash = heading.find(" - ");
-    assert(dash != std::string_view::npos);
-    std::string_view kinds = heading.substr(dash + 3);
-    while (!kinds.empty() && kinds.back() == ' ')
-        kinds.remove_suffix(1);
     std::string spoken(kOrdinals[column]);
     spoken += " вид дейност, ";
-    spoken += kinds;
+    spoken += content.category(column).kinds();
     return spoken;
-}
-
-std::string_view personName(const QuizContent& content, int row)
-{
-    // A caption is the row number, a full stop and one blank, then the name.
-    std::string_view caption = content.caption(row);
-    return caption.substr(caption.find(". ") + 2);
 }
 
 std::string spokenText(std::string_view text)
@@ -75,7 +60,7 @@ std::string spokenCheckResult(const AnswerGrid& grid)
     std::vector<std::string_view> wrong;
     for (int r = 0; r < kRowCount; ++r)
         if (!grid.isRowRight(r))
-            wrong.push_back(personName(grid.content(), r));
+            wrong.push_back(grid.content().name(r));
     const std::size_t right = kRowCount - wrong.size();
     if (wrong.empty())
         return "Всички девет реда са верни.";

@@ -18,9 +18,6 @@ namespace kalvetra {
 // e.g. "Първи вид дейност, министър, държавник, политически деец".
 std::string spokenCategory(const QuizContent& content, int column);
 
-// A person's name without the row number of the caption, e.g. "Гаврил Кръстевич".
-std::string_view personName(const QuizContent& content, int row);
-
 // A text with every Roman numeral one ("I", as in a ruler's name) written as the word "Първи".
 std::string spokenText(std::string_view text);
 

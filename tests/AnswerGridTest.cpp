@@ -3,8 +3,8 @@
 // and the notifications that let a view mirror it.
 
 #include "quiz/AnswerGrid.h"
-#include "tests/RecordingObserver.h"
-#include "tests/TestContent.h"
+#include "testsupport/RecordingObserver.h"
+#include "testsupport/TestContent.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // tests' own content (tests/TestContent.h).
 
 #include "quiz/AnswerGrid.h"
-#include "tests/RecordingObserver.h"
-#include "tests/TestContent.h"
-#include "tests/TextUtil.h"
+#include "testsupport/RecordingObserver.h"
+#include "testsupport/TestContent.h"
+#include "testsupport/TextUtil.h"
 
 #include <gtest/gtest.h>
 

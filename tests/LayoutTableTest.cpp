@@ -2,7 +2,7 @@
 // The rules a layout table must keep to build the window: the window's own table keeps them
 // (which its compilation also checks), and a table that breaks one is told apart by the rule.
 
-#include "window/LayoutTable.h"
+#include "window/layout/LayoutTable.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,8 @@
 
 #include "content/BuiltInContent.h"
 #include "content/ContentRules.h"
-#include "tests/TextUtil.h"
+#include "testsupport/TestContent.h"
+#include "testsupport/TextUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,8 @@ TEST(BuiltInContent, KeepsEveryContentRule)
     EXPECT_TRUE(problems.empty()) << messagesOf(problems);
 }
 
-// The persons in their order and the key of each row, as shipped. Replacing a person changes
-// this table and the content file, nothing else.
+// The persons in their order and the key of each row, as shipped: the one test tied to the
+// shipped persons. Replacing a person changes this table and the content file, nothing else.
 TEST(BuiltInContent, ShipsTheNinePersonsWithTheirKeys)
 {
     struct Shipped {
@@ -50,13 +51,40 @@ TEST(BuiltInContent, ShipsTheNinePersonsWithTheirKeys)
         SCOPED_TRACE(kShipped[row].caption);
         EXPECT_EQ(content.caption(row), kShipped[row].caption);
         EXPECT_EQ(content.rowKey(row), kShipped[row].rowKey);
-        const PersonRow person = content.person(row);
-        EXPECT_EQ(person.caption, kShipped[row].caption);
-        EXPECT_EQ(person.biography, content.listItem(kBiographyList, row));
-        for (int column = 0; column < kColumnCount; ++column) {
-            EXPECT_EQ(person.key[column], content.listItem(column, row));
-            EXPECT_EQ(person.key[column], kShipped[row].rowKey.substr(column, 1));
-        }
+    }
+}
+
+// What code outside the quiz asks of the content instead of reading its texts: on the tests'
+// own content, whose key differs from the shipped one.
+TEST(ContentQuestions, NameAndKeyOfEveryRow)
+{
+    const QuizContent& content = test::testContent();
+    EXPECT_EQ(content.name(0), "Първо лице");
+    EXPECT_EQ(content.name(8), "Девето лице");
+    for (int row = 0; row < kRowCount; ++row) {
+        SCOPED_TRACE(content.caption(row));
+        const std::string key = content.rowKey(row);
+        for (int column = 0; column < kColumnCount; ++column)
+            EXPECT_EQ(content.applies(row, column), key[column] == '1') << "column " << column;
+        EXPECT_EQ(content.person(row).biography, content.biography(row));
+    }
+    // "110" in row 4: the first two kinds apply, the third does not.
+    EXPECT_TRUE(content.applies(3, 0));
+    EXPECT_TRUE(content.applies(3, 1));
+    EXPECT_FALSE(content.applies(3, 2));
+}
+
+TEST(ContentQuestions, ACategorysNumeralAndKindsComeFromItsHeading)
+{
+    const QuizContent& content = builtInContent();
+    const std::string_view numerals[] = {"I", "II", "III"};
+    const std::string_view kinds[] = {"министър, държавник, политически деец",
+                                      "просветител, будител, писател, поет",
+                                      "хайдутин, поборник, революционер"};
+    for (int column = 0; column < kColumnCount; ++column) {
+        EXPECT_EQ(content.category(column).numeral(), numerals[column]);
+        // The blank that ends heading I is not part of its kinds.
+        EXPECT_EQ(content.category(column).kinds(), kinds[column]);
     }
 }
 
@@ -249,9 +277,21 @@ const BrokenText kBrokenTexts[] = {
      {ContentRule::Windows1251},
      "title: "},
     {"HeadingOutsideCodePage1251",
-     [](auto& c) { replaceFirst(c.headings[1], "-", "✓"); },
+     [](auto& c) { replaceFirst(c.headings[1], "поет", "поет✓"); },
      {ContentRule::Windows1251},
      "heading 2: "},
+    {"HeadingWithoutSeparator",
+     [](auto& c) { replaceFirst(c.headings[0], " - ", " "); },
+     {ContentRule::Heading},
+     "heading 1 "},
+    {"HeadingWithAnotherColumnsNumeral",
+     [](auto& c) { replaceFirst(c.headings[1], "II", "III"); },
+     {ContentRule::Heading},
+     "heading 2 "},
+    {"HeadingWithoutKinds",
+     [](auto& c) { c.headings[2] = "III -  "; },
+     {ContentRule::Heading},
+     "heading 3 "},
 };
 
 void PrintTo(const BrokenText& text, std::ostream* out)

@@ -5,7 +5,7 @@
 #include "quiz/SpokenText.h"
 #include "content/BuiltInContent.h"
 #include "quiz/AnswerGrid.h"
-#include "tests/TestContent.h"
+#include "testsupport/TestContent.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +78,8 @@ TEST(SpokenCategory, SaysTheOrdinalInWordsAndTheKindsOfActivity)
 
 TEST(SpokenCategory, ALockedCellSaysItsCategoryPersonAndThatItIsLocked)
 {
-    EXPECT_EQ(spokenLockedCell(builtInContent(), 0, 2),
-              "Трети вид дейност, хайдутин, поборник, революционер, 1. Ангел Кънчев, заключено");
+    EXPECT_EQ(spokenLockedCell(test::testContent(), 0, 2),
+              "Трети вид дейност, трета категория, 1. Първо лице, заключено");
 }
 
 TEST(SpokenText, WritesTheNumeralOneAsAWordAndLeavesEverythingElse)
@@ -90,7 +90,6 @@ TEST(SpokenText, WritesTheNumeralOneAsAWordAndLeavesEverythingElse)
     EXPECT_EQ(spokenText("(I)"), "(Първи)");
     // Part of a word, Latin or Cyrillic, is not a numeral.
     EXPECT_EQ(spokenText("IX Ivan ДI Iж"), "IX Ivan ДI Iж");
-    EXPECT_EQ(personName(test::testContent(), 3), "Четвърто лице");
 }
 
 TEST(SpokenText, NoBiographyIsSpokenWithTheLoneNumeralOne)

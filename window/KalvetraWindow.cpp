@@ -3,10 +3,10 @@
 
 #include "quiz/SpokenText.h"
 #include "window/Announcer.h"
-#include "window/LayoutTable.h"
 #include "window/QtConversions.h"
 #include "window/QueuedPress.h"
 #include "window/TickBox.h"
+#include "window/layout/LayoutTable.h"
 
 #include <QGroupBox>
 #include <QLabel>

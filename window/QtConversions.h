@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "window/ElementText.h"
-#include "window/LayoutTable.h"
+#include "window/layout/ElementText.h"
+#include "window/layout/LayoutTable.h"
 
 #include <QColor>
 #include <QFont>

@@ -38,11 +38,11 @@ constexpr const char* kHelpText =
 // the program with status 1; otherwise the messages are passed on unchanged.
 class StartUpMessages {
 public:
-    StartUpMessages() { previous_ = qInstallMessageHandler(&StartUpMessages::hold); }
+    StartUpMessages() { s_previous = qInstallMessageHandler(&StartUpMessages::hold); }
     ~StartUpMessages()
     {
-        qInstallMessageHandler(previous_);
-        for (const Held& message : held_)
+        qInstallMessageHandler(s_previous);
+        for (const Held& message : s_held)
             message.passOn();
     }
     StartUpMessages(const StartUpMessages&) = delete;
@@ -62,7 +62,7 @@ private:
         void passOn() const
         {
             const QMessageLogContext context(file, line, function, category);
-            previous_(type, context, text);
+            s_previous(type, context, text);
         }
     };
 
@@ -70,21 +70,21 @@ private:
     {
         if (context.category != nullptr && std::strcmp(context.category, "qt.qpa.xcb") == 0 &&
             text.startsWith(QLatin1String("could not connect to display")))
-            displayFailed_ = true;
-        if (type == QtFatalMsg && displayFailed_) {
+            s_displayFailed = true;
+        if (type == QtFatalMsg && s_displayFailed) {
             std::fputs(noDisplayLine().c_str(), stderr);
             std::fflush(stderr);
             std::_Exit(1);
         }
         if (type == QtFatalMsg) {
             // Not a display that failed: Qt's own account, then its abort.
-            for (const Held& message : held_)
+            for (const Held& message : s_held)
                 message.passOn();
-            held_.clear();
-            previous_(type, context, text);
+            s_held.clear();
+            s_previous(type, context, text);
             return;
         }
-        held_.push_back(
+        s_held.push_back(
             {type, context.file, context.line, context.function, context.category, text});
     }
 
@@ -103,9 +103,9 @@ private:
                "display.\n";
     }
 
-    static inline QtMessageHandler previous_ = nullptr;
-    static inline std::vector<Held> held_;
-    static inline bool displayFailed_ = false;
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline std::vector<Held> s_held;
+    static inline bool s_displayFailed = false;
 };
 
 } // namespace
@@ -126,12 +126,12 @@ int startKalvetra(int argc, char** argv)
         }
     }
     // Qt sees the program's name only; it keeps both for the application's whole life.
-    static int qtArgc = 1;
-    static char* qtArgv[] = {argv[0], nullptr};
+    static int s_qtArgc = 1;
+    static char* s_qtArgv[] = {argv[0], nullptr};
     std::optional<KalvetraApplication> application;
     {
         StartUpMessages messages;
-        application.emplace(qtArgc, qtArgv);
+        application.emplace(s_qtArgc, s_qtArgv);
     }
     KalvetraWindow window;
     window.show();

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the program into a temporary prefix and checks what a desktop expects to find
 # there: every file in its place, the desktop entry and the metainfo valid, the icons of
-# the sizes their folders name, the manual pages readable, the teachers' page of sources.
+# the sizes their folders name, the manual pages readable, the teachers' guide and page of sources.
 #
 # usage: install_test.sh BUILD_DIR DESKTOP_ID VERSION
 set -euo pipefail
@@ -28,6 +28,7 @@ expected=(
     share/man/man1/kalvetra.1
     share/man/bg/man1/kalvetra.1
     share/doc/kalvetra/sources.md
+    share/doc/kalvetra/teachers.md
 )
 for file in "${expected[@]}"; do
     [ -f "$prefix/$file" ] || fail "missing $file"

@@ -20,7 +20,7 @@ deb=$(bash "$source_dir/tools/package.sh" "$out_dir" | tail -n 1)
 echo "--- lintian"
 lintian --fail-on error,warning --info "$deb" || fail "lintian reports an error or a warning"
 
-# Exactly these files. dh_compress compresses the sources page, as every document above 4 kB
+# Exactly these files. dh_compress compresses the teachers' pages, as every document above 4 kB
 # in usr/share/doc.
 expected=(
     usr/bin/kalvetra
@@ -28,6 +28,7 @@ expected=(
     usr/share/doc/kalvetra/changelog.gz
     usr/share/doc/kalvetra/copyright
     usr/share/doc/kalvetra/sources.md.gz
+    usr/share/doc/kalvetra/teachers.md.gz
     usr/share/icons/hicolor/32x32/apps/$id.png
     usr/share/icons/hicolor/48x48/apps/$id.png
     usr/share/icons/hicolor/64x64/apps/$id.png

@@ -4,9 +4,9 @@
 // the window hands over to be spoken.
 
 #include "quiz/SpokenText.h"
-#include "tests/TestContent.h"
-#include "tests/window/GuiTestMain.h"
-#include "tests/window/WindowProbe.h"
+#include "testsupport/GuiTestMain.h"
+#include "testsupport/TestContent.h"
+#include "testsupport/WindowProbe.h"
 #include "window/Announcer.h"
 
 #include <QAccessible>

@@ -4,8 +4,8 @@
 // the pixels the window paints; and a greyed box stays lighter-or-darker enough than a ticked
 // one to tell them apart without colour vision. Each row prints what it measured.
 
-#include "tests/window/GuiTestMain.h"
-#include "tests/window/WindowProbe.h"
+#include "testsupport/GuiTestMain.h"
+#include "testsupport/WindowProbe.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -2,8 +2,8 @@
 // The window at the scale factor this test runs with (QT_SCALE_FACTOR, set by CTest to 1, 1.5
 // and 2): the same logical layout, every caption fitting its element, a sharp icon.
 
-#include "tests/window/GuiTestMain.h"
-#include "tests/window/WindowProbe.h"
+#include "testsupport/GuiTestMain.h"
+#include "testsupport/WindowProbe.h"
 
 #include <QFontInfo>
 #include <QGroupBox>

@@ -3,9 +3,9 @@
 // tick box, Space and Enter on a push button, and a focus that can always be seen; on the
 // tests' own content (tests/TestContent.h).
 
-#include "tests/TestContent.h"
-#include "tests/window/GuiTestMain.h"
-#include "tests/window/WindowProbe.h"
+#include "testsupport/GuiTestMain.h"
+#include "testsupport/TestContent.h"
+#include "testsupport/WindowProbe.h"
 
 using namespace kalvetra;
 

@@ -7,8 +7,8 @@
 // A failure names the seed and the last events before it. To run one seed again:
 //   KALVETRA_SOAK_SEED=<seed> ./SoakTest
 
-#include "tests/window/GuiTestMain.h"
-#include "tests/window/WindowProbe.h"
+#include "testsupport/GuiTestMain.h"
+#include "testsupport/WindowProbe.h"
 
 #include <QGroupBox>
 #include <QLabel>

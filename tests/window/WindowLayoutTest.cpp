@@ -4,8 +4,8 @@
 // from the content are taken from it.
 
 #include "content/BuiltInContent.h"
-#include "tests/window/GuiTestMain.h"
-#include "tests/window/WindowProbe.h"
+#include "testsupport/GuiTestMain.h"
+#include "testsupport/WindowProbe.h"
 #include "window/BuildInfo.h"
 
 #include <QGroupBox>

@@ -4,9 +4,9 @@
 // except at start, where the built-in exercise statement must scroll.
 
 #include "content/BuiltInContent.h"
-#include "tests/TestContent.h"
-#include "tests/window/GuiTestMain.h"
-#include "tests/window/WindowProbe.h"
+#include "testsupport/GuiTestMain.h"
+#include "testsupport/TestContent.h"
+#include "testsupport/WindowProbe.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>

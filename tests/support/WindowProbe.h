@@ -2,8 +2,8 @@
 #pragma once
 
 #include "window/KalvetraWindow.h"
-#include "window/LayoutTable.h"
 #include "window/QtConversions.h"
+#include "window/layout/LayoutTable.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/LayoutTable.h"
+#include "window/layout/LayoutTable.h"
 
 #include <algorithm>
 #include <array>

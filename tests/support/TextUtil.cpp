@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tests/TextUtil.h"
+#include "testsupport/TextUtil.h"
 
 namespace kalvetra::test {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "window/ElementText.h"
+#include "window/layout/ElementText.h"
 
 namespace kalvetra {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "quiz/QuizContent.h"
-#include "window/LayoutTable.h"
+#include "window/layout/LayoutTable.h"
 
 #include <string>
 #include <string_view>
