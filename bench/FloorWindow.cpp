@@ -17,7 +17,7 @@
 #include "content/BuiltInContent.h"
 #include "quiz/AnswerGrid.h"
 #include "quiz/GridObserver.h"
-#include "window/QtConversions.h"
+#include "window/layout/QtConversions.h"
 #include "window/layout/ElementText.h"
 #include "window/layout/LayoutTable.h"
 

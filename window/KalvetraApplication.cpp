@@ -5,7 +5,7 @@
 #include "window/ChoiceAccessible.h"
 #include "window/IconPixels.h"
 #include "window/KalvetraStyle.h"
-#include "window/QtConversions.h"
+#include "window/layout/QtConversions.h"
 
 #include <QIcon>
 #include <QImage>

@@ -3,7 +3,7 @@
 
 #include "quiz/SpokenText.h"
 #include "window/Announcer.h"
-#include "window/QtConversions.h"
+#include "window/layout/QtConversions.h"
 #include "window/QueuedPress.h"
 #include "window/TickBox.h"
 #include "window/layout/LayoutTable.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "window/KalvetraWindow.h"
-#include "window/QtConversions.h"
+#include "window/layout/QtConversions.h"
 #include "window/layout/LayoutTable.h"
 
 #include <QCheckBox>
