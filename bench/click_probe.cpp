@@ -24,7 +24,7 @@
 // click was seen.
 
 #include "content/BuiltInContent.h"
-#include "window/layout/ElementText.h"
+#include "window/layout/ElementName.h"
 #include "window/layout/LayoutTable.h"
 
 #include "XProbe.h"
@@ -104,20 +104,12 @@ struct Point {
     int x, y;
 };
 
-Point elementPoint(std::string_view family, int index)
+Point elementPoint(ElementRef element)
 {
-    for (const ElementGroup& group : layoutTable()) {
-        if (group.family != family || index < group.firstIndex ||
-            index >= group.firstIndex + group.count)
-            continue;
-        const PixelRect box = formRect(group, index);
-        if (group.kind == ElementKind::PushButton)
-            return {box.left + box.width / 2, box.top + box.height / 2};
-        return {box.left + std::min(8, box.width / 2), box.top + box.height / 2};
-    }
-    std::fprintf(stderr, "click_probe: no element %.*s %d in the layout\n",
-                 static_cast<int>(family.size()), family.data(), index);
-    std::exit(2);
+    const PixelRect box = formRect(element);
+    if (element.group->kind == ElementKind::PushButton)
+        return {box.left + box.width / 2, box.top + box.height / 2};
+    return {box.left + std::min(8, box.width / 2), box.top + box.height / 2};
 }
 
 // One click of the cycle; `figure` is empty for a click that only prepares the next.
@@ -129,19 +121,19 @@ struct Step {
 std::vector<Step> cycle()
 {
     std::vector<Step> steps;
-    steps.push_back({"clear", elementPoint("Command1", elementIndex(Command::Clear))});
+    steps.push_back({"clear", elementPoint(commandElement(Command::Clear))});
     const QuizContent& content = builtInContent();
     bool firstTick = true;
     for (int row = 0; row < kRowCount; ++row)
         for (int column = 0; column < kColumnCount; ++column)
             if (!content.applies(row, column)) {
-                const std::string family = "Check" + std::to_string(column + 1);
-                steps.push_back({firstTick ? "tick" : "", elementPoint(family, row)});
+                steps.push_back(
+                    {firstTick ? "tick" : "", elementPoint(tickBoxElement(row, column))});
                 firstTick = false;
             }
-    steps.push_back({"check", elementPoint("Command1", elementIndex(Command::Check))});
-    steps.push_back({"", elementPoint("Option1", 0)});
-    steps.push_back({"option", elementPoint("Option1", 1)});
+    steps.push_back({"check", elementPoint(commandElement(Command::Check))});
+    steps.push_back({"", elementPoint(optionElement(0))});
+    steps.push_back({"option", elementPoint(optionElement(1))});
     return steps;
 }
 

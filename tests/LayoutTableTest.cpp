@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The rules a layout table must keep to build the window: the window's own table keeps them
-// (which its compilation also checks), and a table that breaks one is told apart by the rule.
+// The rules a layout table must keep to build the window (the window's own table is checked
+// when it compiles): a table that breaks one is told apart by the rule. And how the elements
+// are named and found.
 
 #include "window/layout/LayoutTable.h"
+#include "window/layout/ElementName.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,9 +48,40 @@ void PrintTo(const BrokenTable& c, std::ostream* os)
     *os << c.name;
 }
 
-TEST(LayoutTable, TheWindowsTableKeepsEveryRule)
+// Every element has a name of its own, and the quiz's elements are found by what they do: the
+// option button and the three tick boxes of a row, side by side on one line of the form, the
+// two push buttons with their captions, the one text area.
+TEST(LayoutTable, NamesEachElementOnceAndFindsTheQuizElementsByWhatTheyDo)
 {
-    EXPECT_EQ(layoutProblem(layoutTable()), "");
+    std::set<std::string> names;
+    int elements = 0;
+    for (const ElementGroup& group : layoutTable())
+        for (int index = group.firstIndex; index < group.firstIndex + group.count;
+             ++index, ++elements)
+            names.insert(elementName(group, index));
+    EXPECT_EQ(names.size(), std::size_t(elements));
+
+    const auto middle = [](PixelRect box) { return 2 * box.top + box.height; }; // twice, in px
+    for (int row = 0; row < kRowCount; ++row) {
+        const ElementRef option = optionElement(row);
+        ASSERT_EQ(option.group->kind, ElementKind::OptionButton);
+        EXPECT_EQ(option.index, row);
+        EXPECT_TRUE(names.count(elementName(option)));
+        int previousLeft = formRect(option).left;
+        for (int column = 0; column < kColumnCount; ++column) {
+            const ElementRef box = tickBoxElement(row, column);
+            ASSERT_EQ(box.group->kind, ElementKind::TickBox);
+            EXPECT_EQ(box.group->column, column);
+            EXPECT_EQ(box.index, row);
+            EXPECT_LE(std::abs(middle(formRect(box)) - middle(formRect(option))), 2)
+                << elementName(box) << " is not on the line of " << elementName(option);
+            EXPECT_GT(formRect(box).left, previousLeft) << elementName(box);
+            previousLeft = formRect(box).left;
+        }
+    }
+    EXPECT_EQ(commandElement(Command::Check).group->fixedText, "Провери");
+    EXPECT_EQ(commandElement(Command::Clear).group->fixedText, "Чисти");
+    EXPECT_EQ(textAreaElement().group->kind, ElementKind::TextArea);
 }
 
 class BrokenLayout : public testing::TestWithParam<BrokenTable> {};
@@ -94,7 +129,7 @@ const BrokenTable kBrokenTables[] = {
      "one text area"},
     {"NoTextArea", [](Table& t) { removeGroup(t, "Text1"); }, "one text area"},
     {"NoClearButton", [](Table& t) { removeGroup(t, "Command1", elementIndex(Command::Clear)); },
-     "Command1 0 and 1"},
+     "one for „Провери“ and one for „Чисти“"},
     {"ThirdButton",
      [](Table& t) {
          ElementGroup third = groupOf(t, "Command1", elementIndex(Command::Clear));
@@ -102,7 +137,16 @@ const BrokenTable kBrokenTables[] = {
          third.firstTab = 60;
          t.push_back(third);
      },
-     "Command1 0 and 1"},
+     "one for „Провери“ and one for „Чисти“"},
+    {"PushButtonsOfTwoFamilies",
+     [](Table& t) {
+         ElementGroup other = groupOf(t, "Command1", elementIndex(Command::Clear));
+         other.family = "Command2";
+         other.firstIndex = 0;
+         other.firstTab = 60;
+         t.push_back(other);
+     },
+     "more than one family"},
     {"SharedTabPosition", [](Table& t) { groupOf(t, "Check2").firstTab = 20; }, "tab position"},
     {"FrameOfTwo", [](Table& t) { groupOf(t, "Frame1").count = 2; }, "single element"},
 };

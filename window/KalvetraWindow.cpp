@@ -3,10 +3,11 @@
 
 #include "quiz/SpokenText.h"
 #include "window/Announcer.h"
-#include "window/layout/QtConversions.h"
 #include "window/QueuedPress.h"
 #include "window/TickBox.h"
+#include "window/layout/ElementName.h"
 #include "window/layout/LayoutTable.h"
+#include "window/layout/QtConversions.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -39,14 +40,6 @@ Qt::CheckState toCheckState(CellState state)
         return Qt::PartiallyChecked;
     }
     return Qt::Unchecked;
-}
-
-// Family and index, e.g. "Check2_4"; the frames are single elements, named by family alone.
-QString elementName(const ElementGroup& group, int index)
-{
-    if (group.kind == ElementKind::GroupFrame)
-        return toQString(group.family);
-    return toQString(group.family) + QLatin1Char('_') + QString::number(index);
 }
 
 // What a screen reader calls an element whose caption alone says too little or would be read
@@ -126,7 +119,7 @@ void KalvetraWindow::buildElements()
         for (int k = 0; k < group.count; ++k) {
             const int index = group.firstIndex + k;
             QWidget* widget = createElement(group, index, container);
-            widget->setObjectName(elementName(group, index));
+            widget->setObjectName(toQString(elementName(group, index)));
             widget->setGeometry(toQRect(elementRect(group, index)));
             if (const QString name = readerName(group, index, m_grid.content()); !name.isEmpty())
                 widget->setAccessibleName(name);

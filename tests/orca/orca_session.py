@@ -8,6 +8,7 @@ runs a shell command for every message, which appends "language|text" to a file.
 speaks Bulgarian because it runs in a Bulgarian locale (the locale need not be generated).
 """
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -60,8 +61,9 @@ def wait_for(what, probe, timeout):
 
 
 class OrcaSession:
-    def __init__(self, program, quiet=0.5, timeout=20.0):
+    def __init__(self, program, title, quiet=0.5, timeout=20.0):
         self.program = program
+        self.title = title  # the window's title
         self.quiet = quiet  # seconds without new speech that count as silence
         self.timeout = timeout
         self.groups = []  # (name, Popen), in start order
@@ -130,7 +132,8 @@ class OrcaSession:
                     dict(base, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                          LANG="bg_BG.UTF-8", LANGUAGE="bg"))
         self.window = wait_for("the program's window", lambda: self._xdotool(
-            "search", "--onlyvisible", "--name", "Dornavel$", check=False).split(), self.timeout)[0]
+            "search", "--onlyvisible", "--name", f"^{re.escape(self.title)}$",
+            check=False).split(), self.timeout)[0]
         # There is no window manager: give the window the focus as one would.
         self._xdotool("windowfocus", self.window)
 

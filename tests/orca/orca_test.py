@@ -5,7 +5,10 @@ program while the test plays a pupil's typical use with real key presses and a f
 clicks, and checks after each step what Orca said: the words that must be heard, those that
 must be heard exactly once, and those that must not be heard. It prints the transcript.
 
-usage: orca_test.py PROGRAM [--keep DIR]   (--keep: copy the session's logs to DIR)
+Names, categories and the results the key gives come from the build's export of the layout and
+the content, so the steps hold whatever persons the program ships.
+
+usage: orca_test.py PROGRAM LAYOUT_JSON [--keep DIR]   (--keep: copy the session's logs to DIR)
 """
 import os
 import re
@@ -13,29 +16,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from layout_export import Layout  # noqa: E402
 from orca_session import OrcaSession, Timeout  # noqa: E402
-
-
-def px(twips):
-    """Twips to pixels at 96 dpi, as the window's layout is built."""
-    return (twips + 7) // 15
-
-
-# Window coordinates of what the pupil clicks, from the layout (in twips): the frames' left and
-# top, plus an element's left and top inside its frame, plus a few pixels into the element.
-FRAME_TOP = 1320
-
-
-def row_y(row):
-    return px(FRAME_TOP + 300 + 300 * row) + 10
-
-
-def option(row):
-    return (px(120 + 120) + 24, row_y(row))
-
-
-def tick_box(row, column):
-    return (px((3240, 4080, 4920)[column] + 120) + 8, row_y(row))
 
 
 # Never heard in any step: a lone Latin "I", which the Bulgarian voice reads as the English
@@ -46,62 +29,98 @@ REPORT_SIGN = "по-голямо"
 
 NOTE = "известяване "  # how Orca introduces what the program hands it to say
 
-# One row per step: what the pupil does, words that must be heard, words that must be heard
-# exactly once, words that must not be heard.
-STEPS = [
-    ("start", None, ["Условие, биография и отчет", "само за четене"], [], []),
-    # The eye sees the statement's first line end before "националноосвободително".
-    ("read current line", "KP_Up", ["Много дейци участват в българското"], [],
-     ["националноосвободително"]),
-    ("say all", "KP_Add", ["Много дейци", "Съберете биографични сведения"], [], []),
-    ("Tab into the persons", "Tab", ["Историческа личност панел", "1. Ангел Кънчев",
-                                     "неизбран радио бутон"], ["Историческа личност"], []),
-    ("↓", "Down", ["2. Бачо Киро", "неизбран радио бутон"], [], ["Историческа личност"]),
-    ("Space chooses", "space", ["избран", NOTE + "Бачо Киро"], [], []),
-    ("↓ chooses the next", "Down", ["3. Васил Друмев", NOTE + "Васил Друмев"], [],
-     ["Историческа личност"]),
-    ("↓", "Down", ["4. Гаврил Кръстевич", NOTE + "Гаврил Кръстевич"], [],
-     ["Историческа личност"]),
-    ("Tab to column I", "Tab", ["Първи вид дейност", "4. Гаврил Кръстевич поле за отметка",
-                                "без отметка"], ["министър", "Гаврил Кръстевич"], ["заключено"]),
-    ("Space ticks", "space", ["с отметка"], [], ["без отметка"]),
-    ("Tab to column II", "Tab", ["Втори вид дейност", "4. Гаврил Кръстевич", "без отметка"],
-     ["просветител", "Гаврил Кръстевич"], []),
-    ("Tab to column III", "Tab", ["Трети вид дейност", "без отметка"], ["хайдутин"], []),
-    ("Tab to „Провери“", "Tab", ["Провери бутон"], [], []),
-    ("Space checks", "space", [NOTE + "Нито един от деветте реда не е верен",
-                               "Гаврил Кръстевич"], [], ["Верен е", REPORT_SIGN]),
-    ("Shift+Tab to column III", "shift+Tab", ["Трети вид дейност", "без отметка"], [], []),
-    ("Shift+Tab to the greyed box", "shift+Tab", ["Втори вид дейност", "частично отметнат"], [],
-     ["с отметка"]),
-    ("Space ticks the greyed box", "space", ["с отметка"], [], ["частично"]),
-    ("Tab", "Tab", ["Трети вид дейност"], [], []),
-    ("Tab to „Провери“", "Tab", ["Провери бутон"], [], []),
-    ("Space checks again", "space", [NOTE + "Верен е един от деветте реда",
-                                     "Грешни отговори за Ангел Кънчев"], [],
-     ["Гаврил Кръстевич"]),
-    ("click on a locked box", tick_box(0, 0),
-     [NOTE + "Първи вид дейност, министър, държавник, политически деец, 1. Ангел Кънчев, "
-             "заключено"], [], []),
-    ("click on a person", option(7), [NOTE + "Стефан Стамболов"], [], []),
-    # Flat review reads each element as its state, then its name: the option button, then
-    # the row's three boxes, each of them locked.
-    ("flat review, previous line (a locked row)", "KP_Home",
-     ["неизбран 7. Никола Обретенов", "без отметка 7. Никола Обретенов, заключено"], [], []),
-    ("Tab to column I", "Tab", ["Първи вид дейност", "8. Стефан Стамболов"], [], ["заключено"]),
-    ("Tab", "Tab", ["Втори вид дейност"], [], []),
-    ("Tab", "Tab", ["Трети вид дейност"], [], []),
-    ("Tab", "Tab", ["Провери бутон"], [], []),
-    ("Tab to „Чисти“", "Tab", ["Чисти бутон"], [], []),
-    ("Space clears", "space", [NOTE + "Отговорите са изчистени."], [], []),
-    ("Shift+Tab to „Провери“", "shift+Tab", ["Провери бутон"], [], []),
-    ("Space checks the empty grid", "space", [NOTE + "Нито един от деветте реда не е верен"], [],
-     [REPORT_SIGN]),
-    ("Tab", "Tab", ["Чисти бутон"], [], []),
-    ("Tab to the text area", "Tab", ["Условие, биография и отчет"], [], []),
-    # The report's first line, "1) 002 >< 001", and nothing of the second.
-    ("read current line", "KP_Up", ["1 дясна скоба) 002", "001"], [], ["2 дясна скоба", "022"]),
-]
+# How the check's result begins for no right row and for one.
+RIGHT_ROWS = {0: "Нито един от деветте реда не е верен", 1: "Верен е един от деветте реда"}
+
+
+def report_line(layout, row, ticked):
+    """The report's line of `row` after a check with the cells `ticked`, as Orca reads it: the
+    row number, "дясна скоба", the answer (1 ticked, 2 greyed) and the key, as words."""
+    person = layout.persons[row]
+    answer = "".join("1" if (row, c) in ticked else "2" if person["applies"][c] else "0"
+                     for c in range(3))
+    key = "".join("1" if a else "0" for a in person["applies"])
+    return [f"{row + 1} дясна скоба) {answer}", key], answer
+
+
+def steps(layout):
+    """One row per step: what the pupil does (a key, a point to click, or nothing), words that
+    must be heard, words that must be heard exactly once, words that must not be heard.
+
+    The pupil chooses the first person from row 3 on whose categories are I and II but not III,
+    ticks I, checks (II turns grey, III does not), ticks the grey box and checks again."""
+    persons, caption = layout.persons, [p["caption"] for p in layout.persons]
+    name = [p["name"] for p in layout.persons]
+    kinds = [c["kinds"] for c in layout.categories]
+    first_kind = [k.split(",")[0] for k in kinds]
+    chosen = next((p["row"] for p in persons[2:] if p["applies"] == [True, True, False]), None)
+    if chosen is None:
+        sys.exit("FAIL: no person from row 3 on is of categories I and II only; the steps need one")
+    other = 7 if chosen != 7 else 8  # the person a click chooses later
+    ticked = {(chosen, 0)}
+    first_check = layout.right_rows(ticked)
+    ticked.add((chosen, 1))
+    second_check = layout.right_rows(ticked)
+    if len(first_check) not in RIGHT_ROWS or second_check != [chosen]:
+        sys.exit(f"FAIL: the key makes rows {first_check}, then {second_check} right; the steps "
+                 f"need none or one, then row {chosen + 1} alone")
+    first_wrong = next(p["row"] for p in persons if p["row"] != chosen)
+    report_first, _ = report_line(layout, 0, set())
+    _, second_answer = report_line(layout, 1, set())
+
+    choose = [("↓", "Down", [caption[1], "неизбран радио бутон"], [], ["Историческа личност"]),
+              ("Space chooses", "space", ["избран", NOTE + name[1]], [], [])]
+    choose += [("↓ chooses the next", "Down", [caption[row], NOTE + name[row]], [],
+                ["Историческа личност"]) for row in range(2, chosen + 1)]
+    return [
+        ("start", None, ["Условие, биография и отчет", "само за четене"], [], []),
+        # The eye sees the statement's first line end before "националноосвободително".
+        ("read current line", "KP_Up", ["Много дейци участват в българското"], [],
+         ["националноосвободително"]),
+        ("say all", "KP_Add", ["Много дейци", "Съберете биографични сведения"], [], []),
+        ("Tab into the persons", "Tab", ["Историческа личност панел", caption[0],
+                                         "неизбран радио бутон"], ["Историческа личност"], []),
+        *choose,
+        ("Tab to column I", "Tab", ["Първи вид дейност", f"{caption[chosen]} поле за отметка",
+                                    "без отметка"], [first_kind[0], name[chosen]], ["заключено"]),
+        ("Space ticks", "space", ["с отметка"], [], ["без отметка"]),
+        ("Tab to column II", "Tab", ["Втори вид дейност", caption[chosen], "без отметка"],
+         [first_kind[1], name[chosen]], []),
+        ("Tab to column III", "Tab", ["Трети вид дейност", "без отметка"], [first_kind[2]], []),
+        ("Tab to „Провери“", "Tab", ["Провери бутон"], [], []),
+        ("Space checks", "space", [NOTE + RIGHT_ROWS[len(first_check)], name[chosen]], [],
+         ["Верен е", REPORT_SIGN]),
+        ("Shift+Tab to column III", "shift+Tab", ["Трети вид дейност", "без отметка"], [], []),
+        ("Shift+Tab to the greyed box", "shift+Tab", ["Втори вид дейност", "частично отметнат"],
+         [], ["с отметка"]),
+        ("Space ticks the greyed box", "space", ["с отметка"], [], ["частично"]),
+        ("Tab", "Tab", ["Трети вид дейност"], [], []),
+        ("Tab to „Провери“", "Tab", ["Провери бутон"], [], []),
+        ("Space checks again", "space", [NOTE + RIGHT_ROWS[1],
+                                         "Грешни отговори за " + name[first_wrong]], [],
+         [name[chosen]]),
+        ("click on a locked box", layout.indicator(layout.tick_box(0, 0)),
+         [NOTE + f"Първи вид дейност, {kinds[0]}, {caption[0]}, заключено"], [], []),
+        ("click on a person", layout.indicator(layout.option(other)), [NOTE + name[other]], [],
+         []),
+        # Flat review reads each element as its state, then its name: the option button, then
+        # the row's three boxes, each of them locked.
+        ("flat review, previous line (a locked row)", "KP_Home",
+         [f"неизбран {caption[other - 1]}", f"без отметка {caption[other - 1]}, заключено"], [],
+         []),
+        ("Tab to column I", "Tab", ["Първи вид дейност", caption[other]], [], ["заключено"]),
+        ("Tab", "Tab", ["Втори вид дейност"], [], []),
+        ("Tab", "Tab", ["Трети вид дейност"], [], []),
+        ("Tab", "Tab", ["Провери бутон"], [], []),
+        ("Tab to „Чисти“", "Tab", ["Чисти бутон"], [], []),
+        ("Space clears", "space", [NOTE + "Отговорите са изчистени."], [], []),
+        ("Shift+Tab to „Провери“", "shift+Tab", ["Провери бутон"], [], []),
+        ("Space checks the empty grid", "space", [NOTE + RIGHT_ROWS[0]], [], [REPORT_SIGN]),
+        ("Tab", "Tab", ["Чисти бутон"], [], []),
+        ("Tab to the text area", "Tab", ["Условие, биография и отчет"], [], []),
+        # The report's first line, and nothing of the second.
+        ("read current line", "KP_Up", report_first, [], ["2 дясна скоба", second_answer]),
+    ]
 
 
 def check(heard, must, once, never):
@@ -130,16 +149,17 @@ def other_orca_running():
 
 
 def main():
-    program = sys.argv[1]
+    program, layout = sys.argv[1], Layout.load(sys.argv[2])
     keep = sys.argv[sys.argv.index("--keep") + 1] if "--keep" in sys.argv else None
     if other_orca_running():
         sys.exit("FAIL: an Orca of this user is running already; Orca runs once per user")
-    session = OrcaSession(program)
+    session = OrcaSession(program, layout.form["title"])
+    script = steps(layout)
     failures = 0
     started = time.monotonic()
     try:
         session.start()
-        for name, action, must, once, never in STEPS:
+        for name, action, must, once, never in script:
             if isinstance(action, tuple):
                 session.click(*action)
             elif action:
@@ -167,7 +187,7 @@ def main():
         finally:
             session.remove()
     took = time.monotonic() - started
-    print(f"Orca test: {len(STEPS) - failures} of {len(STEPS)} steps as expected, {took:.0f} s")
+    print(f"Orca test: {len(script) - failures} of {len(script)} steps as expected, {took:.0f} s")
     sys.exit(1 if failures else 0)
 
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "window/KalvetraWindow.h"
+#include "window/layout/ElementName.h"
 #include "window/layout/QtConversions.h"
-#include "window/layout/LayoutTable.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -30,14 +30,13 @@ public:
         window->show();
         window->activateWindow();
         for (int r = 0; r < kRowCount; ++r) {
-            m_options[r] = find<QRadioButton>("Option1", r);
+            m_options[r] = find<QRadioButton>(optionElement(r));
             for (int c = 0; c < kColumnCount; ++c)
-                m_tickBoxes[r][c] = find<QCheckBox>("Check" + QString::number(c + 1), r);
+                m_tickBoxes[r][c] = find<QCheckBox>(tickBoxElement(r, c));
         }
         for (const Command command : {Command::Check, Command::Clear})
-            m_commands.at(elementIndex(command)) =
-                find<QPushButton>("Command1", elementIndex(command));
-        m_textArea = find<QTextEdit>("Text1", 0);
+            m_commands.at(elementIndex(command)) = find<QPushButton>(commandElement(command));
+        m_textArea = find<QTextEdit>(textAreaElement());
     }
 
     // Whether every element was found; else problem() names the missing ones.
@@ -91,9 +90,9 @@ public:
     std::unique_ptr<KalvetraWindow> window;
 
 private:
-    template <typename Widget> Widget* find(const QString& family, int index)
+    template <typename Widget> Widget* find(ElementRef element)
     {
-        const QString name = family + QLatin1Char('_') + QString::number(index);
+        const QString name = toQString(elementName(element));
         auto* widget = window->findChild<Widget*>(name);
         if (!widget)
             m_missing += (m_missing.isEmpty() ? "missing: " : ", ") + name.toUtf8();

@@ -10,9 +10,6 @@
 #include "testsupport/GuiTestMain.h"
 #include "testsupport/WindowProbe.h"
 
-#include <QGroupBox>
-#include <QLabel>
-
 #include <algorithm>
 #include <array>
 #include <deque>
@@ -111,19 +108,24 @@ struct ButtonId {
     bool operator==(const ButtonId&) const = default;
 };
 
-QString describe(const ButtonId& id)
+ElementRef elementOf(const ButtonId& id)
 {
     switch (id.kind) {
     case ButtonId::Option:
-        return QStringLiteral("Option1_%1").arg(id.row);
+        return optionElement(id.row);
     case ButtonId::Tick:
-        return QStringLiteral("Check%1_%2").arg(id.column + 1).arg(id.row);
+        return tickBoxElement(id.row, id.column);
     case ButtonId::Check:
-        return QStringLiteral("Command1_0");
+        return commandElement(Command::Check);
     case ButtonId::Clear:
-        return QStringLiteral("Command1_1");
+        return commandElement(Command::Clear);
     }
-    return {};
+    Q_UNREACHABLE();
+}
+
+QString describe(const ButtonId& id)
+{
+    return toQString(elementName(elementOf(id)));
 }
 
 QString describe(const std::vector<ButtonId>& ids)
@@ -202,11 +204,10 @@ public:
         }
         watch(m_probe.command(Command::Check), {ButtonId::Check});
         watch(m_probe.command(Command::Clear), {ButtonId::Clear});
-        m_inert.push_back(find<QLabel>("Label1_0"));
-        for (int n = 0; n < 3; ++n)
-            m_inert.push_back(find<QLabel>(QStringLiteral("Label2_%1").arg(n)));
-        for (int n = 1; n <= 4; ++n)
-            m_inert.push_back(find<QGroupBox>(QStringLiteral("Frame%1").arg(n)));
+        for (const ElementGroup& group : layoutTable())
+            for (int index = group.firstIndex; index < group.firstIndex + group.count; ++index)
+                if (group.kind == ElementKind::Label || group.kind == ElementKind::GroupFrame)
+                    m_inert.push_back(find<QWidget>(toQString(elementName(group, index))));
     }
 
     KalvetraWindow* window() const { return m_probe.window.get(); }

@@ -3,16 +3,17 @@
 """Starts the real program the ways a user may: with --help or --version (no display needed),
 where no display can be opened, and with arguments it does not know, on a private Xvfb.
 
-usage: command_line_test.py PROGRAM VERSION
+usage: command_line_test.py PROGRAM VERSION LAYOUT_JSON
 """
 import os
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from screenshot_test import BACKGROUNDS, Screenshot, wait_for  # noqa: E402
+from screenshot_test import Layout, Screenshot, backgrounds, wait_for  # noqa: E402
 
 PROGRAM, VERSION = sys.argv[1], sys.argv[2]
+BACKGROUNDS = backgrounds(Layout.load(sys.argv[3]))
 failures = []
 
 

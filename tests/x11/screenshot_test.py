@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the real program on a private Xvfb server, clicks "Провери" with xdotool, and checks
-screenshots: the client size, background colours at element positions, and a greyed tick box.
+screenshots: the title, the client size, the background colour of every element that has one,
+and the greying of a cell whose category applies but was left clear. Places, colours and the
+key come from the build's export of the layout and the content.
 
-usage: screenshot_test.py PROGRAM [--save PNG]   (--save keeps the screenshot after the check)
+usage: screenshot_test.py PROGRAM LAYOUT_JSON [--save PNG]   (--save keeps the screenshot)
 """
 import os
 import subprocess
 import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from layout_export import Layout  # noqa: E402
 
 TIMEOUT = 60.0  # seconds to wait for anything the X server has to show, on a loaded machine too
 
@@ -17,15 +22,15 @@ def run(*args, **kw):
     return subprocess.run(args, check=True, capture_output=True, text=True, **kw).stdout
 
 
-def wait_for(what, probe):
-    """Polls probe() until it returns a true value; fails after TIMEOUT."""
+def wait_for(what, probe, detail=None):
+    """Polls probe() until it returns a true value; fails after TIMEOUT, saying detail()."""
     deadline = time.monotonic() + TIMEOUT
     while time.monotonic() < deadline:
         value = probe()
         if value:
             return value
         time.sleep(0.05)
-    sys.exit(f"FAIL: timed out waiting for {what}")
+    sys.exit(f"FAIL: timed out waiting for {what}" + (f": {detail()}" if detail else ""))
 
 
 class Screenshot:
@@ -53,24 +58,31 @@ class Screenshot:
                    for y in range(top, top + height) for x in range(left, left + width))
 
 
-# Window coordinates of points where only an element's background shows, and its colour.
-BACKGROUNDS = {
-    "form": ((3, 3), (192, 192, 255)),
-    "Label1_0": ((364, 22), (255, 192, 128)),
-    "Frame2": ((216 + 23, 88 + 204), (192, 255, 192)),
-    "Option1_0": ((8 + 8 + 174, 88 + 20 + 10), (192, 192, 0)),
-    "Check3_4": ((328 + 8 + 31, 88 + 100 + 1), (255, 128, 255)),
-    "Command1_0": ((384 + 3, 72 + 4), (128, 255, 128)),
-    "Command1_1": ((384 + 3, 272 + 4), (255, 0, 0)),
-}
-GREYED_FILL = (160, 160, 160)
-CHECK3_0 = (328 + 8, 88 + 20, 33, 20)   # column III, row 1: key 1, left clear -> greyed
-CHECK1_0 = (216 + 8, 88 + 20, 33, 20)   # column I, row 1: key 0, left clear -> stays clear
-CHECK_BUTTON_CENTRE = (384 + 32, 72 + 12)
+GREYED_FILL = (160, 160, 160)  # the style's fill of a greyed tick box
+
+
+def background_point(element):
+    """A point of the element where only its background shows: beside a caption, away from a
+    frame's line, a push button's bevel and a box's indicator."""
+    left, top, width, height = element["rect"]
+    if element["kind"] == "GroupFrame":
+        return (left + width // 2, top + height - 5)
+    if element["kind"] == "PushButton":
+        return (left + 3, top + 4)
+    return (left + width - 3, top + height - 3)
+
+
+def backgrounds(layout):
+    """Window coordinates of a point of the form and of each element that has a background of
+    its own, where only the background shows, and its colour, by name."""
+    points = {"form": ((3, 3), tuple(layout.form["background"]))}
+    points.update((e["name"], (background_point(e), tuple(e["background"])))
+                  for e in layout.elements if e["background"])
+    return points
 
 
 def main():
-    program = sys.argv[1]
+    program, layout = sys.argv[1], Layout.load(sys.argv[2])
     save = sys.argv[sys.argv.index("--save") + 1] if "--save" in sys.argv else None
     read_fd, write_fd = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "800x600x24",
@@ -84,24 +96,38 @@ def main():
         window = wait_for("the window", lambda: subprocess.run(
             ["xdotool", "search", "--onlyvisible", "--name", "Dornavel"], env=env,
             capture_output=True, text=True).stdout.split())[0]
+        form = layout.form
         title = run("xdotool", "getwindowname", window, env=env).strip()
-        assert title == "kalvetra.example Dornavel", title
+        assert title == form["title"], title
         info = run("xwininfo", "-id", window, env=env)
         size = {k.strip(): v.strip() for k, v in
                 (line.split(":", 1) for line in info.splitlines() if ":" in line)}
-        assert (size["Width"], size["Height"]) == ("461", "432"), (size["Width"], size["Height"])
+        assert (int(size["Width"]), int(size["Height"])) == (form["width"], form["height"]), size
+
+        expected = backgrounds(layout)
 
         def painted():
             shot = Screenshot(env, window)
-            return shot if all(shot.pixel(*p) == c for p, c in BACKGROUNDS.values()) else None
-        shot = wait_for("the backgrounds of the elements", painted)
-        assert not shot.region_has(GREYED_FILL, *CHECK3_0), "greyed before any check"
+            return shot if all(shot.pixel(*p) == c for p, c in expected.values()) else None
 
-        run("xdotool", "mousemove", "--window", window, *map(str, CHECK_BUTTON_CENTRE),
-            "click", "1", env=env)
+        def unpainted():
+            shot = Screenshot(env, window)
+            return {name: f"{shot.pixel(*point)} at {point}, not {colour}"
+                    for name, (point, colour) in expected.items() if shot.pixel(*point) != colour}
+        shot = wait_for("the backgrounds of the elements", painted, unpainted)
+
+        # The first row's cells: one that applies but stays clear turns grey when checked, one
+        # that does not apply stays as it is.
+        first = layout.persons[0]
+        greyed = layout.tick_box(0, first["applies"].index(True))["rect"]
+        clear = layout.tick_box(0, first["applies"].index(False))["rect"]
+        assert not shot.region_has(GREYED_FILL, *greyed), "greyed before any check"
+
+        run("xdotool", "mousemove", "--window", window,
+            *map(str, layout.centre(layout.command("check"))), "click", "1", env=env)
         shot = wait_for("the greyed tick box", lambda: (lambda s: s if s.region_has(
-            GREYED_FILL, *CHECK3_0) else None)(Screenshot(env, window)))
-        assert not shot.region_has(GREYED_FILL, *CHECK1_0), "a right cell was greyed"
+            GREYED_FILL, *greyed) else None)(Screenshot(env, window)))
+        assert not shot.region_has(GREYED_FILL, *clear), "a right cell was greyed"
         if save:
             subprocess.run(["import", "-window", window, save], env=env, check=True)
         assert app.poll() is None, "the program ended on its own"

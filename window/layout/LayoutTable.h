@@ -80,14 +80,16 @@ std::span<const ElementGroup> layoutTable();
 // every container names an earlier frame, each element index of a family appears once and the
 // indexes of a family run from 0 without a gap, a family keeps one kind and column, option
 // buttons and each column of tick boxes have one element per row, headings one per category,
-// there is one text area, the push buttons are Command1 0 and 1, and no two elements share a
-// tab position. The window's table is checked when it compiles.
+// there is one text area, the push buttons are one family holding the element indexes of
+// Command, and no two elements share a tab position. The window's table is checked when it
+// compiles.
 constexpr std::string_view layoutProblem(std::span<const ElementGroup> table)
 {
     const auto overlap = [](int first, int count, int otherFirst, int otherCount) {
         return first < otherFirst + otherCount && otherFirst < first + count;
     };
     int textAreas = 0;
+    std::string_view pushButtons; // the family of the push buttons
     int tickBoxColumns[kColumnCount] = {};
     for (std::size_t g = 0; g < table.size(); ++g) {
         const ElementGroup& group = table[g];
@@ -133,10 +135,14 @@ constexpr std::string_view layoutProblem(std::span<const ElementGroup> table)
             ++tickBoxColumns[group.column];
         if (group.kind == ElementKind::TextArea)
             textAreas += group.count;
-        if (group.kind == ElementKind::PushButton &&
-            (group.family != "Command1" || elements != 2 ||
-             elementIndex(Command::Check) >= elements || elementIndex(Command::Clear) >= elements))
-            return "push buttons other than Command1 0 and 1";
+        if (group.kind == ElementKind::PushButton) {
+            if (!pushButtons.empty() && group.family != pushButtons)
+                return "push buttons of more than one family";
+            pushButtons = group.family;
+            if (elements != 2 || elementIndex(Command::Check) >= elements ||
+                elementIndex(Command::Clear) >= elements)
+                return "push buttons other than one for „Провери“ and one for „Чисти“";
+        }
     }
     for (const int families : tickBoxColumns)
         if (families != 1)
