@@ -23,7 +23,7 @@ constexpr const char* kHelpText =
     "Употреба: kalvetra [--help | --version]\n"
     "  --help     показва този текст\n"
     "  --version  показва версията\n"
-    "Програмата се нуждае от графична сесия. Повече: man kalvetra\n"
+    "Програмата се нуждае от графична среда. Повече: man -L bg kalvetra\n"
     "\n"
     "Kalvetra %s – an exercise for History and Informatics: nine figures of the\n"
     "Bulgarian national-liberation movement and their kinds of activity.\n"
@@ -92,12 +92,12 @@ private:
     {
         const char* display = std::getenv("DISPLAY");
         if (display == nullptr || *display == '\0')
-            return "kalvetra: няма графичен дисплей (DISPLAY не е зададена) – стартирайте "
-                   "програмата в графична сесия. / no graphical display (DISPLAY is not set) – "
-                   "start the program in a graphical session.\n";
+            return "kalvetra: няма графичен дисплей (променливата DISPLAY не е зададена) – "
+                   "стартирайте програмата в графична среда. / no graphical display (DISPLAY is "
+                   "not set) – start the program in a graphical session.\n";
         return std::string("kalvetra: дисплеят „") + display +
-               "“ не може да се отвори – стартирайте програмата в графична сесия или задайте "
-               "DISPLAY на работещ дисплей. / cannot open display \"" +
+               "“ не може да се отвори – стартирайте програмата в графична среда или посочете "
+               "в променливата DISPLAY дисплей, който работи. / cannot open display \"" +
                display +
                "\" – start the program in a graphical session or set DISPLAY to a running "
                "display.\n";

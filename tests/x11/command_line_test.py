@@ -48,7 +48,7 @@ NO_WINDOW_CASES = [
     ("version", ["--version"], headless_env(), 0,
      lambda out: out == f"kalvetra {VERSION}\n", lambda err: err == []),
     ("no DISPLAY", [], headless_env(), 1, lambda out: out == "",
-     lambda err: len(err) == 1 and "DISPLAY" in err[0] and "графична сесия" in err[0]
+     lambda err: len(err) == 1 and "DISPLAY" in err[0] and "графична среда" in err[0]
      and "graphical session" in err[0]),
     ("a display that does not exist", [], headless_env(DISPLAY=unused_display()), 1,
      lambda out: out == "",
