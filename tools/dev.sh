@@ -11,8 +11,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-translations-l10n fonts-liberation2)
-PACKAGE_PACKAGES=(g++ cmake ninja-build qt6-base-dev debhelper dpkg-dev lintian)
+RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-translations-l10n fonts-liberation2
+              python3-markdown)
+PACKAGE_PACKAGES=(g++ cmake ninja-build qt6-base-dev python3-markdown debhelper dpkg-dev lintian)
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" libgtest-dev python3 xvfb x11-utils
                xdotool imagemagick desktop-file-utils appstream valgrind clang-format man-db
                orca speech-dispatcher espeak-ng dbus at-spi2-core locales)

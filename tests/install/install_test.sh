@@ -28,7 +28,9 @@ expected=(
     share/man/man1/kalvetra.1
     share/man/bg/man1/kalvetra.1
     share/doc/kalvetra/sources.md
+    share/doc/kalvetra/sources.html
     share/doc/kalvetra/teachers.md
+    share/doc/kalvetra/teachers.html
 )
 for file in "${expected[@]}"; do
     [ -f "$prefix/$file" ] || fail "missing $file"
@@ -36,6 +38,23 @@ done
 [ -x "$prefix/bin/kalvetra" ] || fail "bin/kalvetra is not executable"
 head -n 1 "$prefix/share/doc/kalvetra/sources.md" | grep -qx '# Източници' ||
     fail "share/doc/kalvetra/sources.md is not the page of sources"
+
+# The HTML pages open in a browser from the file manager: Cyrillic declared as UTF-8, the
+# tables of the Markdown drawn as tables, every link to a page of this folder leading to its
+# HTML, and no link to a page that is not installed here.
+doc=$prefix/share/doc/kalvetra
+for page in teachers sources; do
+    html=$doc/$page.html
+    grep -qi '<meta charset="utf-8">' "$html" || fail "$page.html does not declare UTF-8"
+    grep -q '<table>' "$html" || fail "$page.html has no table: its Markdown tables were not converted"
+    ! grep -q '|---' "$html" || fail "$page.html shows a Markdown table as text"
+    for target in $(grep -o 'href="[^"]*"' "$html" | sed 's/^href="//; s/"$//; s/#.*//' |
+                    grep -v -e '://' -e '^mailto:' -e '^$' | sort -u); do
+        [ -f "$doc/$target" ] || fail "$page.html links to $target, which is not installed beside it"
+    done
+done
+grep -q 'href="sources.html"' "$doc/teachers.html" || fail "teachers.html does not link to sources.html"
+grep -qF '<title>Източници</title>' "$doc/sources.html" || fail "sources.html is not titled Източници"
 
 # Nothing beyond those files: the program keeps no data of its own.
 unexpected=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort |
@@ -72,7 +91,8 @@ for page in share/man/man1/kalvetra.1 share/man/bg/man1/kalvetra.1; do
     out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 "$prefix/$page" 2>&1 >/dev/null)
     [ -z "$out" ] || fail "man warns about $page: $out"
     text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$prefix/$page" 2>/dev/null)
-    for word in "Kalvetra $version" --help --version DISPLAY "4) 120 >< 110"; do
+    for word in "Kalvetra $version" --help --version DISPLAY "4) 120 >< 110" \
+        /usr/share/doc/kalvetra/teachers.html; do
         grep -qF -- "$word" <<<"$text" || fail "$page does not mention $word"
     done
 done

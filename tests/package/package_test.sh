@@ -20,14 +20,16 @@ deb=$(bash "$source_dir/tools/package.sh" "$out_dir" | tail -n 1)
 echo "--- lintian"
 lintian --fail-on error,warning --info "$deb" || fail "lintian reports an error or a warning"
 
-# Exactly these files. dh_compress compresses the teachers' pages, as every document above 4 kB
-# in usr/share/doc.
+# Exactly these files. dh_compress compresses the teachers' Markdown pages, as every document
+# above 4 kB in usr/share/doc, and leaves their HTML as it is, for a browser to open.
 expected=(
     usr/bin/kalvetra
     usr/share/applications/$id.desktop
     usr/share/doc/kalvetra/changelog.gz
     usr/share/doc/kalvetra/copyright
+    usr/share/doc/kalvetra/sources.html
     usr/share/doc/kalvetra/sources.md.gz
+    usr/share/doc/kalvetra/teachers.html
     usr/share/doc/kalvetra/teachers.md.gz
     usr/share/icons/hicolor/32x32/apps/$id.png
     usr/share/icons/hicolor/48x48/apps/$id.png
