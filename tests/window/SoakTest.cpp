@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window under a long random run: tens of thousands of clicks, rapid double clicks and
 // keys on every element, in an order drawn from a seeded generator. After every single event
-// the quiz's rules are checked against the answer grid and against a shadow of the grid that
-// this test keeps itself from the clicks the buttons report.
+// the widgets must show the window's answer grid, only „Провери“ may have greyed a cell, and
+// the grid must be what the clicks the buttons reported make of a second grid, the shadow:
+// each click one operation of the core on the right row and column, nothing more. The rules of
+// the operations themselves are the core tests' to check.
 //
 // A failure names the seed and the last events before it. To run one seed again:
 //   KALVETRA_SOAK_SEED=<seed> ./SoakTest
 
 #include "testsupport/GuiTestMain.h"
+#include "testsupport/TestContent.h"
 #include "testsupport/WindowProbe.h"
 
 #include <algorithm>
@@ -37,68 +40,6 @@ int digit(CellState state)
 {
     return static_cast<int>(state);
 }
-
-// The nine-line report "Провери" writes for the cells as they are after checking.
-std::string reportOf(const Cells& cells, const QuizContent& content)
-{
-    std::string report;
-    for (int r = 0; r < kRowCount; ++r) {
-        std::string answer;
-        for (int c = 0; c < kColumnCount; ++c)
-            answer += std::to_string(digit(cells[r][c]));
-        const std::string key = content.rowKey(r);
-        report += std::to_string(r + 1) + ") " + answer + (answer == key ? " =  " : " >< ") + key +
-                  "\r\n";
-    }
-    return report;
-}
-
-// What the grid must hold, worked out here from the clicks the window's buttons reported.
-struct Shadow {
-    explicit Shadow(const QuizContent& content)
-        : content(content), text(content.exerciseStatement())
-    {
-        for (auto& row : enabled)
-            row.fill(true);
-    }
-
-    void selectPerson(int row)
-    {
-        for (int r = 0; r < kRowCount; ++r)
-            enabled[r].fill(r == row);
-        selected = row;
-        text = content.biography(row);
-    }
-    void clear()
-    {
-        for (int r = 0; r < kRowCount; ++r) {
-            cells[r].fill(CellState::Clear);
-            enabled[r].fill(true);
-        }
-        selected.reset();
-    }
-    void check()
-    {
-        for (int r = 0; r < kRowCount; ++r)
-            for (int c = 0; c < kColumnCount; ++c)
-                if (std::to_string(digit(cells[r][c])) != content.keyText(c, r))
-                    cells[r][c] = CellState::Greyed;
-        text = reportOf(cells, content);
-    }
-    void clickCell(int row, int column)
-    {
-        if (!enabled[row][column])
-            return;
-        CellState& cell = cells[row][column];
-        cell = cell == CellState::Ticked ? CellState::Clear : CellState::Ticked;
-    }
-
-    const QuizContent& content;
-    Cells cells{};
-    std::array<std::array<bool, kColumnCount>, kRowCount> enabled{};
-    std::optional<int> selected;
-    std::string text;
-};
 
 // Which button a click came from, as the shadow needs it.
 struct ButtonId {
@@ -136,14 +77,14 @@ QString describe(const std::vector<ButtonId>& ids)
     return QLatin1Char('[') + names.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-QString cellsText(const Cells& cells)
+// The cells as the report writes them, row by row: "001 020 …".
+QString cellsText(const AnswerGrid& grid)
 {
     QString text;
     for (int r = 0; r < kRowCount; ++r) {
         if (r)
             text += QLatin1Char(' ');
-        for (int c = 0; c < kColumnCount; ++c)
-            text += QString::number(digit(cells[r][c]));
+        text += toQString(grid.answerText(r));
     }
     return text;
 }
@@ -193,7 +134,9 @@ constexpr std::size_t kEventsKept = 30;
 // One run of random events on one window, with every check after every event.
 class Soak {
 public:
-    explicit Soak(quint32 seed) : m_seed(seed), m_random(seed), m_shadow(m_probe.grid().content())
+    explicit Soak(quint32 seed)
+        : m_probe(test::testContent()), m_seed(seed), m_random(seed),
+          m_shadow(m_probe.grid().content())
     {
         if (!m_probe.complete())
             return; // startProblem() names what is missing
@@ -228,6 +171,7 @@ public:
     {
         m_clicks.clear();
         m_before = cellsOf(m_probe.grid());
+        m_beforeText = cellsText(m_probe.grid());
         const Expectation expectation = sendRandomEvent();
         remember(QStringLiteral("#%1 %2").arg(index).arg(m_description));
         for (const ButtonId& id : m_clicks) {
@@ -440,20 +384,21 @@ private:
         return expectation;
     }
 
+    // The operation of the core that a reported click stands for, on the shadow.
     void apply(const ButtonId& id)
     {
         switch (id.kind) {
         case ButtonId::Option:
-            m_shadow.selectPerson(id.row);
+            m_shadow.SelectPerson(id.row);
             break;
         case ButtonId::Tick:
             m_shadow.clickCell(id.row, id.column);
             break;
         case ButtonId::Check:
-            m_shadow.check();
+            m_shadow.CheckAnswers();
             break;
         case ButtonId::Clear:
-            m_shadow.clear();
+            m_shadow.ClearAnswers();
             break;
         }
     }
@@ -477,91 +422,43 @@ private:
         return {};
     }
 
-    // Every rule of the window, after an event that caused the clicks `m_clicks`.
+    // After an event that caused the clicks `m_clicks`: the widgets show the grid, a cell turned
+    // grey only if „Провери“ was clicked, and the grid is the shadow.
     QString problemAfter() const
     {
         const AnswerGrid& grid = m_probe.grid();
-        const QuizContent& content = grid.content();
-        const std::optional<int> selected = grid.selectedPerson();
-
-        // The widgets show the grid.
         if (const QString difference = m_probe.mismatch(); !difference.isEmpty())
             return QStringLiteral("the window does not show the grid: %1").arg(difference);
 
-        // At most one option is on, and it is the chosen person.
-        int on = 0;
-        for (int r = 0; r < kRowCount; ++r) {
-            if (!m_probe.option(r)->isChecked())
-                continue;
-            ++on;
-            if (selected != r)
-                return QStringLiteral("option %1 is on, the chosen person is %2")
-                    .arg(r)
-                    .arg(selectionText(selected));
-        }
-        if (on > 1)
-            return QStringLiteral("%1 options are on").arg(on);
-        if (on == 0 && selected)
-            return QStringLiteral("no option is on, the chosen person is %1").arg(*selected);
-
-        // Nobody chosen: all 27 cells enabled; somebody chosen: the three of that row only.
-        for (int r = 0; r < kRowCount; ++r)
-            for (int c = 0; c < kColumnCount; ++c)
-                if (grid.isEnabled(r, c) != (!selected || *selected == r))
-                    return QStringLiteral("cell %1,%2 is %3 while the chosen person is %4")
-                        .arg(r)
-                        .arg(c)
-                        .arg(grid.isEnabled(r, c) ? "enabled" : "locked", selectionText(selected));
-
-        // Every cell is 0, 1 or 2, and only checking greys one.
-        const bool checked = !m_clicks.empty() && m_clicks.back().kind == ButtonId::Check;
         const bool checking = std::find(m_clicks.begin(), m_clicks.end(),
                                         ButtonId{ButtonId::Check}) != m_clicks.end();
-        for (int r = 0; r < kRowCount; ++r) {
-            for (int c = 0; c < kColumnCount; ++c) {
-                const CellState cell = grid.cell(r, c);
-                if (digit(cell) < 0 || digit(cell) > 2)
-                    return QStringLiteral("cell %1,%2 holds %3").arg(r).arg(c).arg(digit(cell));
-                if (cell == CellState::Greyed && m_before[r][c] != CellState::Greyed && !checking)
+        for (int r = 0; r < kRowCount; ++r)
+            for (int c = 0; c < kColumnCount; ++c)
+                if (grid.cell(r, c) == CellState::Greyed && m_before[r][c] != CellState::Greyed &&
+                    !checking)
                     return QStringLiteral("cell %1,%2 turned greyed without „Провери“")
                         .arg(r)
                         .arg(c);
-                // Right after checking, a cell that is not greyed agrees with the key.
-                if (checked && cell != CellState::Greyed &&
-                    std::to_string(digit(cell)) != content.keyText(c, r))
-                    return QStringLiteral("after „Провери“ cell %1,%2 is %3 but the key is %4")
-                        .arg(r)
-                        .arg(c)
-                        .arg(digit(cell))
-                        .arg(QString::fromUtf8(content.keyText(c, r).data(),
-                                               qsizetype(content.keyText(c, r).size())));
-            }
-        }
-        // Right after checking, the text is the report of the cells.
-        if (checked && grid.text() != reportOf(cellsOf(grid), content))
-            return QStringLiteral("after „Провери“ the text is\n%1\ninstead of the report\n%2")
-                .arg(test::WindowProbe::shown(grid.text()),
-                     test::WindowProbe::shown(reportOf(cellsOf(grid), content)));
 
-        // The grid is what the clicks made of it.
-        if (cellsOf(grid) != m_shadow.cells)
+        if (cellsOf(grid) != cellsOf(m_shadow))
             return QStringLiteral("the cells are %1, the clicks make them %2")
-                .arg(cellsText(cellsOf(grid)), cellsText(m_shadow.cells));
+                .arg(cellsText(grid), cellsText(m_shadow));
         for (int r = 0; r < kRowCount; ++r)
             for (int c = 0; c < kColumnCount; ++c)
-                if (grid.isEnabled(r, c) != m_shadow.enabled[r][c])
+                if (grid.isEnabled(r, c) != m_shadow.isEnabled(r, c))
                     return QStringLiteral("cell %1,%2 is %3, the clicks make it %4")
                         .arg(r)
                         .arg(c)
                         .arg(grid.isEnabled(r, c) ? "enabled" : "locked",
-                             m_shadow.enabled[r][c] ? "enabled" : "locked");
-        if (selected != m_shadow.selected)
+                             m_shadow.isEnabled(r, c) ? "enabled" : "locked");
+        if (grid.selectedPerson() != m_shadow.selectedPerson())
             return QStringLiteral("the chosen person is %1, the clicks make it %2")
-                .arg(selectionText(selected), selectionText(m_shadow.selected));
-        if (grid.text() != m_shadow.text)
+                .arg(selectionText(grid.selectedPerson()),
+                     selectionText(m_shadow.selectedPerson()));
+        if (grid.text() != m_shadow.text())
             return QStringLiteral("the text is\n%1\nthe clicks make it\n%2")
                 .arg(test::WindowProbe::shown(grid.text()),
-                     test::WindowProbe::shown(m_shadow.text));
+                     test::WindowProbe::shown(m_shadow.text()));
         return {};
     }
 
@@ -579,7 +476,7 @@ private:
                            "\nlast events (rerun with KALVETRA_SOAK_SEED=%1):")
                 .arg(m_seed)
                 .arg(index)
-                .arg(problem, describe(m_clicks), cellsText(m_before));
+                .arg(problem, describe(m_clicks), m_beforeText);
         for (const QString& event : m_recent)
             message += QStringLiteral("\n  ") + event;
         return message;
@@ -588,11 +485,12 @@ private:
     test::WindowProbe m_probe;
     quint32 m_seed;
     std::mt19937 m_random;
-    Shadow m_shadow;
+    AnswerGrid m_shadow;
     std::vector<std::pair<QAbstractButton*, ButtonId>> m_buttons;
     std::vector<QWidget*> m_inert;
     std::vector<ButtonId> m_clicks;
     Cells m_before{};
+    QString m_beforeText;
     QString m_description;
     std::deque<QString> m_recent;
     std::array<int, 4> m_clickCount{};
