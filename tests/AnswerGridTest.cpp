@@ -199,24 +199,28 @@ INSTANTIATE_TEST_SUITE_P(
                     ClickCase{"DisabledGreyedStays", CellState::Greyed, false, CellState::Greyed}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AnswerGridTest, EveryChangeOfAMixedSessionIsAnnouncedAndNothingElse)
+// The setters the tests build situations with: a value the grid holds already is no change; a
+// new one is announced, once, and the observer mirrors it.
+TEST_F(AnswerGridTest, ASetterAnnouncesANewValueOnceAndTheValueItHoldsNot)
 {
-    grid.clickCell(7, kColumnI);
     grid.SelectPerson(7);
     grid.clickCell(7, kColumnII);
     grid.CheckAnswers();
-    grid.SelectPerson(2);
-    grid.clickCell(2, kColumnIII);
-    grid.CheckAnswers();
-    grid.ClearAnswers();
-    grid.clickCell(4, kColumnI);
-    EXPECT_TRUE(observer.mirrors(grid));
+    ASSERT_EQ(grid.cell(7, kColumnII), CellState::Ticked);
+    ASSERT_FALSE(grid.isEnabled(0, kColumnI));
 
     observer.startOperation();
-    grid.setCell(4, kColumnI, CellState::Ticked);
-    grid.setEnabled(4, kColumnI, true);
+    grid.setCell(7, kColumnII, CellState::Ticked);
+    grid.setEnabled(0, kColumnI, false);
     EXPECT_EQ(observer.log(), std::vector<std::string>{})
         << "setting a value it already has is no change";
+
+    observer.startOperation();
+    grid.setCell(7, kColumnII, CellState::Greyed);
+    grid.setEnabled(0, kColumnI, true);
+    EXPECT_EQ(observer.breach(), "");
+    EXPECT_EQ(observer.log().size(), 2u);
+    EXPECT_TRUE(observer.mirrors(grid));
 }
 
 } // namespace

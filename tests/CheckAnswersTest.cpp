@@ -161,8 +161,10 @@ TEST(CheckLockedRows, AreGradedButStayLockedAndChosen)
     grid.clickCell(0, 2);
     grid.SelectPerson(5);
     grid.CheckAnswers();
-    EXPECT_EQ(splitLines(grid.text())[0], "1) 001 =  001");
-    EXPECT_EQ(splitLines(grid.text())[1], "2) 020 >< 010");
+    const std::vector<std::string> lines = splitLines(grid.text());
+    ASSERT_EQ(lines.size(), std::size_t(kRowCount)) << grid.text();
+    EXPECT_EQ(lines[0], "1) 001 =  001");
+    EXPECT_EQ(lines[1], "2) 020 >< 010");
     EXPECT_EQ(grid.selectedPerson(), 5);
     for (int r = 0; r < kRowCount; ++r)
         EXPECT_EQ(grid.isEnabled(r, 0), r == 5);
