@@ -13,6 +13,8 @@
 #include <sys/types.h>
 #include <time.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -39,7 +41,8 @@ inline double cpuMs(pid_t pid)
 }
 
 // Reads "--NAME VALUE" pairs of whole numbers up to "--" and returns the index of the first
-// argument after it. Anything else, or nothing after "--", calls `usage`, which must not return.
+// argument after it. Anything else (an unknown name, a value that is not a whole number from
+// 0 to INT_MAX, e.g. "x" or "5ms"), or nothing after "--", calls `usage`, which must not return.
 inline int parseNumberOptions(int argc, char** argv,
                               std::initializer_list<std::pair<std::string_view, int*>> options,
                               void (*usage)())
@@ -51,11 +54,16 @@ inline int parseNumberOptions(int argc, char** argv,
             return i + 1 < argc ? i + 1 : (usage(), argc);
         if (i + 1 >= argc)
             usage();
-        const int value = std::atoi(argv[++i]);
+        const char* const text = argv[++i];
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(text, &end, 10);
+        if (end == text || *end != '\0' || errno == ERANGE || value < 0 || value > INT_MAX)
+            usage();
         bool known = false;
         for (const auto& [name, target] : options)
             if (arg == name) {
-                *target = value;
+                *target = static_cast<int>(value);
                 known = true;
             }
         if (!known)
@@ -69,8 +77,8 @@ inline int parseNumberOptions(int argc, char** argv,
 // expected and only counted.
 inline int& xErrorCount()
 {
-    static int count = 0;
-    return count;
+    static int s_count = 0;
+    return s_count;
 }
 
 // The probe's connection to the X server of $DISPLAY, with DAMAGE and XFIXES, watching the

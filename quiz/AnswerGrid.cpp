@@ -93,9 +93,9 @@ void AnswerGrid::announceChangesSince(const State& before) const
         m_observer->textChanged(m_state.text);
 }
 
-// The operations below follow their algorithms step by step on the state alone; the observer
-// hears of the outcome afterwards, so that no listener sees a step that the next one undoes
-// (a row disabled and enabled again, a text written ten times).
+// Each operation below first changes the state alone, cell by cell and row by row, and the
+// observer hears of the outcome afterwards, so that no listener sees a step that the next one
+// undoes (a row disabled and enabled again, a text written ten times).
 
 void AnswerGrid::SelectPerson(int row)
 {

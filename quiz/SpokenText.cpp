@@ -8,7 +8,7 @@ namespace kalvetra {
 
 namespace {
 
-// Masculine counting words for "ред" (row), from one to nine.
+// Masculine counting words for "ред" (row), by count: from нула (zero) to девет (nine).
 constexpr std::array<std::string_view, kRowCount + 1> kRowCounts = {
     "нула", "един", "два", "три", "четири", "пет", "шест", "седем", "осем", "девет"};
 constexpr std::array<std::string_view, kColumnCount> kOrdinals = {"Първи", "Втори", "Трети"};

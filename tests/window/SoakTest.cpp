@@ -105,13 +105,13 @@ QString selectionText(std::optional<int> row)
 
 // Labels, frames and locked boxes ignore mouse events; Qt Test warns of each one, which would
 // bury the log.
-QtMessageHandler previousHandler = nullptr;
+QtMessageHandler s_previousHandler = nullptr;
 
 void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtWarningMsg && message.contains(QLatin1String("not accepted by receiving widget")))
         return;
-    previousHandler(type, context, message);
+    s_previousHandler(type, context, message);
 }
 
 // A few fixed seeds, or the one in KALVETRA_SOAK_SEED.
@@ -502,12 +502,12 @@ private:
 
 void SoakTest::initTestCase()
 {
-    previousHandler = qInstallMessageHandler(quietHandler);
+    s_previousHandler = qInstallMessageHandler(quietHandler);
 }
 
 void SoakTest::cleanupTestCase()
 {
-    qInstallMessageHandler(previousHandler);
+    qInstallMessageHandler(s_previousHandler);
 }
 
 void SoakTest::randomUse_data()
