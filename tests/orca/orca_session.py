@@ -184,7 +184,9 @@ class OrcaSession:
                               text=True).stdout
 
     def key(self, name):
+        """Presses a key; returns the time it was sent, on the clock of the captured speech."""
         self._xdotool("key", name)
+        return time.time()
 
     def click(self, x, y):
         """A left click at window coordinates."""
@@ -198,23 +200,32 @@ class OrcaSession:
     def listen(self, must):
         """Waits until every text of `must` was spoken since the last call (all of them,
         in any order) and then until speech has been silent for a while. Returns what was
-        spoken, one message per list item, without the language prefix."""
-        heard, last_change, size = "", time.monotonic(), -1
+        spoken, one message per list item, without the time and the language."""
+        return [text for _, text in self.listen_timed(must)]
+
+    def listen_timed(self, must, more_than=()):
+        """As listen(), with the time each message was first seen (to within 20 ms); when
+        `more_than` is given, it also waits for a message that is not one of those texts."""
+        heard, last_change, size = [], time.monotonic(), -1
         deadline = time.monotonic() + self.timeout
         while True:
             data = self._new_lines()
             now = time.monotonic()
             if len(data) != size:
                 size, last_change = len(data), now
-                heard = data.decode("utf-8", errors="replace")
-            complete = all(text in heard for text in must) and (must or heard)
+                lines = [line.split("|", 1)[-1] for line in
+                         data.decode("utf-8", errors="replace").splitlines() if line.strip()]
+                heard += [(time.time(), line) for line in lines[len(heard):]]
+            texts = [line for _, line in heard]
+            complete = all(w in " ".join(texts) for w in must) and (must or heard) and (
+                not more_than or any(line.strip() not in more_than for line in texts))
             if complete and now - last_change >= self.quiet:
                 break
             if now > deadline:
                 break
-            time.sleep(0.05)
+            time.sleep(0.02)
         self.read_pos += size
-        return [line.split("|", 1)[-1] for line in heard.splitlines() if line.strip()]
+        return heard
 
 
 def _group_alive(pgid):

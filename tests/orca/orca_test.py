@@ -8,7 +8,11 @@ must be heard exactly once, and those that must not be heard. It prints the tran
 Names, categories and the results the key gives come from the build's export of the layout and
 the content, so the steps hold whatever persons the program ships.
 
-usage: orca_test.py PROGRAM LAYOUT_JSON [--keep DIR]   (--keep: copy the session's logs to DIR)
+Then, in a new session, it plays a pupil's whole exercise at a pupil's pace (paced_run.py) and
+prints what the pupil heard of it and its figures.
+
+usage: orca_test.py PROGRAM LAYOUT_JSON [--keep DIR] [--transcript FILE]
+  --keep: copy the sessions' logs to DIR; --transcript: write the paced run's transcript to FILE
 """
 import os
 import re
@@ -17,6 +21,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import paced_run  # noqa: E402
 from layout_export import Layout  # noqa: E402
 from orca_session import OrcaSession, Timeout  # noqa: E402
 
@@ -148,17 +153,34 @@ def other_orca_running():
     return False
 
 
-def main():
-    program, layout = sys.argv[1], Layout.load(sys.argv[2])
-    keep = sys.argv[sys.argv.index("--keep") + 1] if "--keep" in sys.argv else None
+def in_session(program, layout, keep, play):
+    """Runs play(session) in a new session; returns the number of failures."""
     if other_orca_running():
         sys.exit("FAIL: an Orca of this user is running already; Orca runs once per user")
     session = OrcaSession(program, layout.form["title"])
-    script = steps(layout)
-    failures = 0
-    started = time.monotonic()
     try:
         session.start()
+        failures = play(session)
+        if not session.program_alive():
+            print("  FAIL the program ended on its own")
+            failures += 1
+    except (Timeout, RuntimeError, OSError) as error:
+        print(f"  FAIL {error}")
+        failures = 1
+    finally:
+        session.stop()
+        try:
+            if keep:
+                session.keep_logs(keep)
+        finally:
+            session.remove()
+    return failures
+
+
+def typical_use(layout):
+    def play(session):
+        script = steps(layout)
+        failures = 0
         for name, action, must, once, never in script:
             if isinstance(action, tuple):
                 session.click(*action)
@@ -173,21 +195,48 @@ def main():
             for problem in problems:
                 print(f"  FAIL {problem}")
             failures += bool(problems)
-        if not session.program_alive():
-            print("  FAIL the program ended on its own")
-            failures += 1
-    except (Timeout, RuntimeError, OSError) as error:
-        print(f"  FAIL {error}")
-        failures += 1
-    finally:
-        session.stop()
-        try:
-            if keep:
-                session.keep_logs(keep)
-        finally:
-            session.remove()
-    took = time.monotonic() - started
-    print(f"Orca test: {len(script) - failures} of {len(script)} steps as expected, {took:.0f} s")
+        print(f"Orca test: {len(script) - failures} of {len(script)} steps as expected")
+        return failures
+    return play
+
+
+def paced(layout, transcript_file):
+    def play(session):
+        steps = paced_run.exercise(layout)
+        paced_run.play(session, steps)
+        paced_run.hear(steps)
+        lines = paced_run.transcript(steps)
+        print("--- the paced run: time in the model, key, what was heard [and what was cut off]")
+        print("\n".join(lines))
+        if transcript_file:
+            with open(transcript_file, "w") as f:
+                f.write("\n".join(lines) + "\n")
+        for problem in paced_run.check(steps):
+            print(f"  noted: {problem}")
+        f = paced_run.figures(steps)
+        to_all_right = (f"{f['to_all_right']:.0f} s ({f['to_all_right'] / 60:.1f} min)"
+                        if f["to_all_right"] is not None else "never")
+        print(f"Paced run: {f['keys']} keys, {f['speech']:.0f} s of speech heard, "
+              f"{to_all_right} from the first key to \"{paced_run.ALL_RIGHT}\"; "
+              f"a box's state heard whole on {f['moves_heard']} of {f['moves']} moves onto it")
+        print(f"Paced run: seconds from the key to the result of „Провери“ "
+              f"{paced_run.latencies(steps, 'check')}, to the confirmation of „Чисти“ "
+              f"{paced_run.latencies(steps, 'clear')}")
+        return 0
+    return play
+
+
+def main():
+    program, layout = sys.argv[1], Layout.load(sys.argv[2])
+    keep = sys.argv[sys.argv.index("--keep") + 1] if "--keep" in sys.argv else None
+    transcript = (sys.argv[sys.argv.index("--transcript") + 1]
+                  if "--transcript" in sys.argv else None)
+    started = time.monotonic()
+    failures = in_session(program, layout, keep and os.path.join(keep, "typical"),
+                          typical_use(layout))
+    failures += in_session(program, layout, keep and os.path.join(keep, "paced"),
+                           paced(layout, transcript))
+    print(f"Orca test: {'FAILED' if failures else 'passed'}, {time.monotonic() - started:.0f} s")
     sys.exit(1 if failures else 0)
 
 

@@ -1,0 +1,253 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""A whole exercise by ear at a pupil's pace, and what the pupil hears of it.
+
+The pupil's keys are played for real, one at a time, and everything Orca says after each key
+is captured. What the pupil hears is then worked out with a model of speech: every utterance
+takes the time espeak-ng needs to say it in Bulgarian at Orca's default rate (175 words a
+minute), the utterances of one key follow each other, and the next key cuts off whatever is
+still unsaid. The pupil presses a key every 1.5 s without waiting for silence, except where
+they listen to the statement, a biography or a result to its end. Orca's echo of a key is cut
+off by what it says next about that key, as Orca interrupts itself when the focus moves.
+"""
+import functools
+import time
+import struct
+import subprocess
+
+PACE = 1.5  # seconds from one key to the next, when the pupil does not listen to the end
+RATE = 175  # words a minute: espeak-ng at speech-dispatcher's rate 0, which Orca's 50 selects
+
+# How Orca says each state of a tick box, and the program's own words for a greyed box (a
+# wrong answer), which say what the pupil's answer in it was.
+CLEAR, TICKED, GREYED = "clear", "ticked", "greyed"
+ORCA_STATE = {CLEAR: "без отметка", TICKED: "с отметка", GREYED: "частично отметнат"}
+GREYED_WORDS = ("частично отметнат",)
+
+# Orca's echo of the keys the pupil presses.
+KEY_ECHOES = {"табулация", "интервал", "ляв shift", "стрелка надолу", "стрелка нагоре", "плюс",
+              "въвеждане"}
+
+ALL_RIGHT = "Всички девет реда са верни."
+
+# The pupil's mistakes at first, against the key: a box of each of these (row, column) wrong.
+# Rows 3 and 7 of the shipped content miss a tick, rows 5 and 9 have one too many.
+MISTAKES = [(2, 2), (4, 1), (6, 0), (8, 0)]
+
+
+@functools.lru_cache(maxsize=None)
+def speech_seconds(text):
+    """How long espeak-ng takes to say `text` in Bulgarian, without its trailing silence."""
+    if not text.strip():
+        return 0.0
+    wav = subprocess.run(["espeak-ng", "-v", "bg", "-s", str(RATE), "--stdout", text],
+                         check=True, capture_output=True).stdout
+    rate = struct.unpack_from("<I", wav, 24)[0]
+    samples = struct.unpack(f"<{(len(wav) - 44) // 2}h", wav[44:44 + (len(wav) - 44) // 2 * 2])
+    end = len(samples)
+    while end > 0 and abs(samples[end - 1]) < 64:
+        end -= 1
+    return end / rate
+
+
+class Step:
+    """One key of the pupil: `box` is the (row, column) of the tick box it moves onto or
+    changes; `listen`: the pupil listens to the end; `wait`: a text the key surely brings."""
+
+    def __init__(self, key, box=None, moves=False, listen=False, wait=None):
+        self.key, self.box, self.moves, self.listen, self.wait = key, box, moves, listen, wait
+        self.said = []      # what Orca said, one utterance per item, key echo left out
+        self.heard = []     # what of it the pupil heard before the next key
+        self.seconds = 0.0  # how long the step took in the model
+        self.spoken = 0.0   # seconds of speech the pupil heard
+        self.latency = []   # seconds from the key to each utterance, in the real run
+        self.result = None  # "check" or "clear": the key presses „Провери“ or „Чисти“
+
+
+class Pupil:
+    """Writes the pupil's keys and keeps the true state of each tick box alongside."""
+
+    def __init__(self, key):
+        self.key = key  # key[row][column]: whether the kind of activity applies
+        self.steps = []
+        self.cells = {}  # (row, column) -> state
+
+    def press(self, key, **kwargs):
+        step = Step(key, **kwargs)
+        step.truth = self.cells.get(step.box, CLEAR) if step.box else None
+        self.steps.append(step)
+        return step
+
+    def move(self, key, box):
+        return self.press(key, box=box, moves=True)
+
+    def space(self, box):
+        state = CLEAR if self.cells.get(box, CLEAR) == TICKED else TICKED
+        self.cells[box] = state
+        return self.press("space", box=box)
+
+    def check(self, wait):
+        for row, applies in enumerate(self.key):
+            for column, right in enumerate(applies):
+                ticked = self.cells.get((row, column), CLEAR) == TICKED
+                if ticked != right:
+                    self.cells[(row, column)] = GREYED
+        step = self.press("space", listen=True, wait=wait)
+        step.result = "check"
+        return step
+
+    def fix(self, box):
+        """Space on a greyed box until it is right: once for a missing tick, twice for one
+        too many."""
+        for _ in range(1 if self.key[box[0]][box[1]] else 2):
+            self.space(box)
+
+    def clear(self):
+        self.cells = {}
+        step = self.press("space", listen=True, wait="изчистени")
+        step.result = "clear"
+        return step
+
+
+def exercise(layout):
+    """The pupil's whole exercise with the four rows of MISTAKES wrong at first. The first
+    fixing forgets the third of them, the second fixes it."""
+    key = [person["applies"] for person in layout.persons]
+    answers = [[key[r][c] != ((r, c) in MISTAKES) for c in range(3)] for r in range(9)]
+    p = Pupil(key)
+    p.press(None, listen=True, wait="само за четене")  # the window appears: no key yet
+    p.press("KP_Add", listen=True, wait="работата си")  # say all: the statement
+    p.press("Tab")  # into the persons
+    p.press("space", listen=True, wait="известяване")  # chooses row 1: its biography
+    for row, ticks in enumerate(answers):
+        if row > 0:
+            p.press("Down", listen=True, wait="известяване")
+        for column in range(3):
+            p.move("Tab", (row, column))
+            if ticks[column]:
+                p.space((row, column))
+        if row < 8:
+            for column in (1, 0):
+                p.move("shift+Tab", (row, column))
+            p.press("shift+Tab")  # back to the persons
+    p.press("Tab")  # „Провери“
+    p.check("реда")
+    # Row 9 first, from „Провери“ backwards: its greyed box I had a tick too many.
+    for column in (2, 1, 0):
+        p.move("shift+Tab", (8, column))
+    p.fix((8, 0))
+    p.press("shift+Tab")
+    for _ in range(4):
+        p.press("Up", wait="известяване")  # to row 5
+    p.move("Tab", (4, 0))
+    p.move("Tab", (4, 1))
+    p.fix((4, 1))
+    p.move("shift+Tab", (4, 0))
+    p.press("shift+Tab")
+    for _ in range(2):
+        p.press("Up", wait="известяване")  # to row 3
+    for column in range(3):
+        p.move("Tab", (2, column))
+    p.fix((2, 2))
+    p.press("Tab")
+    p.check("реда")
+    for column in (2, 1, 0):
+        p.move("shift+Tab", (2, column))
+    p.press("shift+Tab")
+    for _ in range(4):
+        p.press("Down", wait="известяване")  # to row 7
+    p.move("Tab", (6, 0))
+    p.fix((6, 0))
+    p.move("Tab", (6, 1))
+    p.move("Tab", (6, 2))
+    p.press("Tab")
+    p.check(ALL_RIGHT)
+    p.press("Tab")  # „Чисти“
+    p.clear()
+    return p.steps
+
+
+def play(session, steps):
+    """Presses each key for real and keeps what Orca says after it."""
+    for step in steps:
+        pressed = session.key(step.key) if step.key else time.time()
+        said = session.listen_timed([step.wait] if step.wait else [], more_than=KEY_ECHOES)
+        if len(said) > 1 and said[0][1].strip() in KEY_ECHOES:
+            said = said[1:]
+        step.said = [text for _, text in said]
+        step.latency = [when - pressed for when, _ in said]
+
+
+def hear(steps):
+    """Works out with the speech model what the pupil heard of each step."""
+    for step in steps:
+        window = None if step.listen else PACE
+        t = 0.0
+        for text in step.said:
+            seconds = speech_seconds(text)
+            if window is not None and t + seconds > window:
+                step.heard.append(text[:int(len(text) * (window - t) / seconds)])
+                t = window
+                break
+            step.heard.append(text)
+            t += seconds
+        step.spoken = t
+        step.seconds = 0.0 if not step.key else max(t, PACE) if step.listen else PACE
+
+
+def check(steps):
+    """The problems found, as texts: a box whose state was not heard whole after a move onto
+    it, and a box spoken with a state it does not have."""
+    problems = []
+    for number, step in enumerate(steps, 1):
+        if not step.box:
+            continue
+        said, heard = " ".join(step.said), " ".join(step.heard)
+        spoken = [state for state, words in ORCA_STATE.items() if words in said]
+        if any(state != step.truth for state in spoken):
+            problems.append(f"key {number} ({step.key}): box {step.box} is {step.truth}, "
+                            f"Orca said {', '.join(spoken)}")
+        if step.moves:
+            words = GREYED_WORDS if step.truth == GREYED else (ORCA_STATE[step.truth],)
+            if not any(w in heard for w in words):
+                problems.append(f"key {number} ({step.key}): the state of box {step.box} "
+                                f"({step.truth}) not heard whole")
+    return problems
+
+
+def figures(steps):
+    """Keys, seconds of speech heard, and the model's time from the first key to the end of
+    "Всички девет реда са верни."."""
+    t, to_all_right = 0.0, None
+    for step in steps:
+        for text in step.said:
+            if to_all_right is None and ALL_RIGHT in text:
+                end = text.index(ALL_RIGHT) + len(ALL_RIGHT)
+                to_all_right = t + speech_seconds(text[:end])
+        t += step.seconds
+    moves = [s for s in steps if s.moves]
+    return {
+        "keys": sum(1 for s in steps if s.key),
+        "speech": sum(s.spoken for s in steps),
+        "to_all_right": to_all_right,
+        "moves": len(moves),
+        "moves_heard": len(moves) - sum(
+            1 for p in check(moves) if "not heard whole" in p),
+    }
+
+
+def transcript(steps):
+    lines = []
+    t = 0.0
+    for number, step in enumerate(steps, 1):
+        lines.append(f"{number:3} {t:6.1f} s  [{step.key}]")
+        for said, heard in zip(step.said, step.heard + [""] * len(step.said)):
+            lines.append(f"             {heard}" + (f"[{said[len(heard):]}]" if heard != said else ""))
+        t += step.seconds
+    return lines
+
+
+def latencies(steps, result):
+    """Seconds in the real run from pressing „Провери“ ("check") or „Чисти“ ("clear") to the
+    program's sentence, which Orca introduces as a notification."""
+    return [round(lat, 2) for s in steps if s.result == result
+            for text, lat in zip(s.said, s.latency) if text.startswith("известяване")]
