@@ -57,25 +57,6 @@ bool AnswerGrid::isEnabled(int row, int column) const
     return m_state.enabled[row][column];
 }
 
-void AnswerGrid::setEnabled(int row, int column, bool enabled)
-{
-    assert(isCell(row, column));
-    if (m_state.enabled[row][column] == enabled)
-        return;
-    m_state.enabled[row][column] = enabled;
-    if (m_observer)
-        m_observer->enabledChanged(row, column, enabled);
-}
-
-void AnswerGrid::setText(std::string_view text)
-{
-    if (m_state.text == text)
-        return;
-    m_state.text = text;
-    if (m_observer)
-        m_observer->textChanged(m_state.text);
-}
-
 void AnswerGrid::announceChangesSince(const State& before) const
 {
     if (!m_observer)

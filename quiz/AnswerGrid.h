@@ -16,7 +16,7 @@ class GridObserver;
 // The user's answers: 9 rows (persons) by 3 columns (categories), which cells may be changed,
 // which person is chosen, and the text of the text area. It is the single source of truth of
 // the quiz; the quiz operations (selecting, clearing, checking, a click on a cell) work on it.
-// Its observer hears of net changes only: when an operation or a setter ends, of each cell's
+// Its observer hears of net changes only: when an operation or setCell ends, of each cell's
 // state and enabled flag, the selection and the text that differ from before, once each.
 //
 // Row and column indexes outside 0-8 and 0-2 are a programming error (asserted).
@@ -34,13 +34,13 @@ public:
     void setObserver(GridObserver* observer) { m_observer = observer; }
 
     CellState cell(int row, int column) const;
+    // Sets one cell, whether enabled or not: clickCell's step, and how a test draws a picture
+    // of answers. The enabled flags, the selection and the text change by the operations only.
     void setCell(int row, int column, CellState state);
     bool isEnabled(int row, int column) const;
-    void setEnabled(int row, int column, bool enabled);
     std::optional<int> selectedPerson() const { return m_state.selectedPerson; }
     // The text area's content, with CR LF line ends.
     const std::string& text() const { return m_state.text; }
-    void setText(std::string_view text);
 
     // The user switched on the option button of `row`: lock every other row, unlock this one
     // and show its biography. No cell value changes.

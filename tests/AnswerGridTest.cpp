@@ -184,7 +184,8 @@ TEST_P(CellClick, FollowsTheTickBoxRule)
 {
     AnswerGrid grid(test::testContent());
     grid.setCell(5, kColumnII, GetParam().before);
-    grid.setEnabled(5, kColumnII, GetParam().enabled);
+    if (!GetParam().enabled)
+        grid.SelectPerson(0); // locks row 6
     grid.clickCell(5, kColumnII);
     EXPECT_EQ(grid.cell(5, kColumnII), GetParam().after);
 }
@@ -199,25 +200,25 @@ INSTANTIATE_TEST_SUITE_P(
                     ClickCase{"DisabledGreyedStays", CellState::Greyed, false, CellState::Greyed}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The setters the tests build situations with: a value the grid holds already is no change; a
-// new one is announced, once, and the observer mirrors it.
-TEST_F(AnswerGridTest, ASetterAnnouncesANewValueOnceAndTheValueItHoldsNot)
+// The setter the tests draw answers with: a value the cell holds already is no change; a new one
+// is announced, once, and the observer mirrors it.
+TEST_F(AnswerGridTest, SettingACellAnnouncesANewValueOnceAndTheValueItHoldsNot)
 {
     grid.SelectPerson(7);
     grid.clickCell(7, kColumnII);
     grid.CheckAnswers();
     ASSERT_EQ(grid.cell(7, kColumnII), CellState::Ticked);
-    ASSERT_FALSE(grid.isEnabled(0, kColumnI));
+    ASSERT_EQ(grid.cell(0, kColumnI), CellState::Clear);
 
     observer.startOperation();
     grid.setCell(7, kColumnII, CellState::Ticked);
-    grid.setEnabled(0, kColumnI, false);
+    grid.setCell(0, kColumnI, CellState::Clear);
     EXPECT_EQ(observer.log(), std::vector<std::string>{})
         << "setting a value it already has is no change";
 
     observer.startOperation();
     grid.setCell(7, kColumnII, CellState::Greyed);
-    grid.setEnabled(0, kColumnI, true);
+    grid.setCell(0, kColumnI, CellState::Ticked); // a locked cell too
     EXPECT_EQ(observer.breach(), "");
     EXPECT_EQ(observer.log().size(), 2u);
     EXPECT_TRUE(observer.mirrors(grid));
