@@ -25,7 +25,9 @@ const QColor kLockedCaption(88, 88, 88);
 // The keyboard focus around a caption; Fusion's light blue line gave 1.1:1 to 1.7:1.
 const QColor kFocusLine(0, 0, 0);
 
-void drawTickBoxIndicator(const QStyleOption& option, QPainter& painter)
+} // namespace
+
+void KalvetraStyle::drawTickBoxLook(const QStyleOption& option, QPainter& painter)
 {
     const bool enabled = option.state & QStyle::State_Enabled;
     const bool greyed = option.state & QStyle::State_NoChange;
@@ -54,8 +56,6 @@ void drawTickBoxIndicator(const QStyleOption& option, QPainter& painter)
     }
     painter.restore();
 }
-
-} // namespace
 
 KalvetraStyle::KalvetraStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
@@ -86,25 +86,35 @@ void KalvetraStyle::drawControl(ControlElement element, const QStyleOption* opti
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
-const QPixmap& KalvetraStyle::tickBoxIndicator(const QStyleOption& option,
-                                               const QPainter& painter) const
+bool KalvetraStyle::drawKeptTickBox(const QStyleOption& option, QPainter& painter) const
 {
+    // A kept picture gives the pixels of drawing in place only where it lands on whole device
+    // pixels at its own size: at a fractional scale an element may start half a pixel in.
     const qreal ratio = painter.device()->devicePixelRatioF();
+    const QTransform& toDevice = painter.deviceTransform();
+    const QPointF origin = toDevice.map(QPointF(option.rect.topLeft()));
+    const QSizeF size = QSizeF(option.rect.size()) * ratio;
+    const auto whole = [](qreal value) { return qFuzzyCompare(value, std::round(value)); };
+    if (toDevice.type() > QTransform::TxScale || !qFuzzyCompare(toDevice.m11(), ratio) ||
+        !qFuzzyCompare(toDevice.m22(), ratio) || !whole(origin.x()) || !whole(origin.y()) ||
+        !whole(size.width()) || !whole(size.height()))
+        return false;
     const State drawn = option.state & (State_Enabled | State_NoChange | State_On | State_Sunken);
     const IndicatorKey key{static_cast<unsigned>(drawn), option.rect.width(), option.rect.height(),
                            ratio};
     auto found = m_indicators.find(key);
     if (found == m_indicators.end()) {
-        QPixmap pixmap((QSizeF(option.rect.size()) * ratio).toSize());
+        QPixmap pixmap(size.toSize());
         pixmap.setDevicePixelRatio(ratio);
         pixmap.fill(Qt::transparent);
         QStyleOption atOrigin(option);
         atOrigin.rect.moveTo(0, 0);
         QPainter pixmapPainter(&pixmap);
-        drawTickBoxIndicator(atOrigin, pixmapPainter);
+        drawTickBoxLook(atOrigin, pixmapPainter);
         found = m_indicators.emplace(key, std::move(pixmap)).first;
     }
-    return found->second;
+    painter.drawPixmap(option.rect.topLeft(), found->second);
+    return true;
 }
 
 void KalvetraStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
@@ -125,48 +135,11 @@ void KalvetraStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
         return;
     }
     if (element == PE_IndicatorCheckBox) {
-        painter->drawPixmap(option->rect.topLeft(), tickBoxIndicator(*option, *painter));
-        return;
-    }
-    // Kept as opaque pictures only where the indicator sits on the widget's own plain
-    // background, which is then part of the picture: the same pixels as drawing it in place.
-    if (element == PE_IndicatorRadioButton && !option->rect.isEmpty() && widget &&
-        widget->autoFillBackground() &&
-        widget->palette().brush(widget->backgroundRole()).style() == Qt::SolidPattern) {
-        painter->drawPixmap(option->rect.topLeft(), optionIndicator(*option, *painter, widget));
+        if (!drawKeptTickBox(*option, *painter))
+            drawTickBoxLook(*option, *painter);
         return;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
-}
-
-const QPixmap& KalvetraStyle::optionIndicator(const QStyleOption& option, const QPainter& painter,
-                                              const QWidget* widget) const
-{
-    const qreal ratio = painter.device()->devicePixelRatioF();
-    const OptionIndicatorKey key{static_cast<unsigned>(option.state),
-                                 option.rect.width(),
-                                 option.rect.height(),
-                                 ratio,
-                                 option.palette.cacheKey(),
-                                 widget->palette().color(widget->backgroundRole()).rgba()};
-    auto found = m_optionIndicators.find(key);
-    if (found == m_optionIndicators.end()) {
-        // The looks of a few palettes and states; should palettes ever change freely, the
-        // map starts again rather than grow.
-        if (m_optionIndicators.size() >= 64)
-            m_optionIndicators.clear();
-        QPixmap pixmap((QSizeF(option.rect.size()) * ratio).toSize());
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(widget->palette().color(widget->backgroundRole()));
-        QStyleOption atOrigin(option);
-        atOrigin.rect.moveTo(0, 0);
-        {
-            QPainter pixmapPainter(&pixmap);
-            QProxyStyle::drawPrimitive(PE_IndicatorRadioButton, &atOrigin, &pixmapPainter, widget);
-        }
-        found = m_optionIndicators.emplace(key, std::move(pixmap)).first;
-    }
-    return found->second;
 }
 
 const KalvetraStyle::ShapedCaption& KalvetraStyle::shapedCaption(const QString& text,
@@ -177,7 +150,7 @@ const KalvetraStyle::ShapedCaption& KalvetraStyle::shapedCaption(const QString& 
     std::vector<ShapedCaption>& shaped = m_captions[text];
     for (const ShapedCaption& caption : shaped)
         if (caption.dpiX == device->logicalDpiX() && caption.dpiY == device->logicalDpiY() &&
-            caption.direction == painter.layoutDirection() && caption.font == font)
+            caption.font == font)
             return caption;
     // The window has some fifty captions; a bound keeps the cache from growing without end
     // should anything ever draw changing texts through the style.
@@ -191,7 +164,7 @@ const KalvetraStyle::ShapedCaption& KalvetraStyle::shapedCaption(const QString& 
     auto layout = std::make_unique<QTextLayout>(text, font, const_cast<QPaintDevice*>(device));
     QTextOption option;
     option.setWrapMode(QTextOption::ManualWrap);
-    option.setTextDirection(painter.layoutDirection());
+    option.setTextDirection(Qt::LeftToRight);
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
     layout->beginLayout();
@@ -199,8 +172,9 @@ const KalvetraStyle::ShapedCaption& KalvetraStyle::shapedCaption(const QString& 
     line.setPosition(QPointF(0, 0));
     layout->endLayout();
     ++m_captionCount;
-    shaped.push_back({font, device->logicalDpiX(), device->logicalDpiY(), painter.layoutDirection(),
-                      std::move(layout), line.naturalTextWidth(), line.height()});
+    shaped.push_back({font, device->logicalDpiX(), device->logicalDpiY(), std::move(layout),
+                      line.naturalTextWidth(), line.ascent() + line.descent(),
+                      text.isRightToLeft()});
     return shaped.back();
 }
 
@@ -208,10 +182,11 @@ void KalvetraStyle::drawItemText(QPainter* painter, const QRect& rect, int flags
                                  const QPalette& palette, bool enabled, const QString& text,
                                  QPalette::ColorRole textRole) const
 {
-    // One plain line is drawn from the kept layout. Anything else (several lines, wrapping,
-    // tabs, a mnemonic) goes the standard way. Fusion, which this style draws on, draws a
-    // disabled caption once, in the palette's disabled colour, and so does this.
-    const bool plainLine = !text.isEmpty() &&
+    // One plain line, left to right, is drawn from the kept layout. Anything else (several
+    // lines, wrapping, tabs, a mnemonic, right to left) goes the standard way. Fusion, which this
+    // style draws on, draws a disabled caption once, in the palette's disabled colour, and so does
+    // this.
+    const bool plainLine = !text.isEmpty() && painter->layoutDirection() != Qt::RightToLeft &&
                            !(flags & (Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::TextExpandTabs |
                                       Qt::TextIncludeTrailingSpaces | Qt::TextJustificationForced |
                                       Qt::AlignJustify | Qt::TextDontPrint)) &&
@@ -223,21 +198,30 @@ void KalvetraStyle::drawItemText(QPainter* painter, const QRect& rect, int flags
         return;
     }
     const ShapedCaption& caption = shapedCaption(text, *painter);
+    if (caption.rightToLeft && painter->layoutDirection() != Qt::LeftToRight) {
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+        return;
+    }
     const QTextLine line = caption.layout->lineAt(0);
-    // The same placement as QPainter::drawText(rect, flags, text).
-    const Qt::Alignment alignment =
-        QStyle::visualAlignment(painter->layoutDirection(), Qt::Alignment(flags));
-    qreal x = 0, y = 0;
+    // Placed as QPainter::drawText(rect, flags, text) places one line: the text's box (its
+    // width without the trailing blanks, its ascent and descent unrounded) is aligned in the
+    // rectangle, which gives the line's height and whether to clip; across, the line's whole
+    // advance is aligned.
+    const Qt::Alignment alignment = QStyle::visualAlignment(Qt::LeftToRight, Qt::Alignment(flags));
+    qreal x = 0, y = 0, boxX = 0;
     if (alignment & Qt::AlignBottom)
         y = rect.height() - caption.height;
     else if (alignment & Qt::AlignVCenter)
         y = (rect.height() - caption.height) / 2;
     const qreal advance = line.horizontalAdvance();
-    if (alignment & Qt::AlignRight)
+    if (alignment & Qt::AlignRight) {
         x = rect.width() - advance;
-    else if (alignment & Qt::AlignHCenter)
+        boxX = rect.width() - caption.width;
+    } else if (alignment & Qt::AlignHCenter) {
         x = (rect.width() - advance) / 2;
-    const QRectF bounds(rect.x() + x, rect.y() + y, caption.width, caption.height);
+        boxX = (rect.width() - caption.width) / 2;
+    }
+    const QRectF bounds(rect.x() + boxX, rect.y() + y, caption.width, caption.height);
     const bool clip = !(flags & Qt::TextDontClip) && !QRectF(rect).contains(bounds);
 
     const QPen savedPen = painter->pen();

@@ -37,9 +37,14 @@ public:
                       bool enabled, const QString& text,
                       QPalette::ColorRole textRole = QPalette::NoRole) const override;
 
+    // A tick box's indicator, drawn in place. drawPrimitive() copies a kept picture of it
+    // instead wherever that gives the same pixels.
+    static void drawTickBoxLook(const QStyleOption& option, QPainter& painter);
+
 private:
     // Tick-box indicators are drawn once per look, size and pixel ratio and then copied: a
-    // click repaints up to 27 of them.
+    // click repaints up to 27 of them. drawKeptTickBox() is false, having drawn nothing, where
+    // a copy would not give the pixels of drawing in place.
     struct IndicatorKey {
         unsigned state;
         int width, height;
@@ -50,39 +55,20 @@ private:
                    std::tie(other.state, other.width, other.height, other.pixelRatio);
         }
     };
-    const QPixmap& tickBoxIndicator(const QStyleOption& option, const QPainter& painter) const;
-
+    bool drawKeptTickBox(const QStyleOption& option, QPainter& painter) const;
     mutable std::map<IndicatorKey, QPixmap> m_indicators;
 
-    // Option-button indicators likewise, as Fusion draws them (an antialiased ring with a
-    // gradient, the dearest part of an option button's repaint), on the button's background,
-    // per state, size, pixel ratio, palette and background.
-    struct OptionIndicatorKey {
-        unsigned state;
-        int width, height;
-        qreal pixelRatio;
-        qint64 palette;
-        QRgb background;
-        bool operator<(const OptionIndicatorKey& other) const
-        {
-            return std::tie(state, width, height, pixelRatio, palette, background) <
-                   std::tie(other.state, other.width, other.height, other.pixelRatio, other.palette,
-                            other.background);
-        }
-    };
-    const QPixmap& optionIndicator(const QStyleOption& option, const QPainter& painter,
-                                   const QWidget* widget) const;
-    mutable std::map<OptionIndicatorKey, QPixmap> m_optionIndicators;
-
-    // Every caption the style draws (labels, frame titles, button captions) is laid out once
-    // per text, font and resolution and kept: a click repaints up to 30 of them, and shaping
-    // their text again each time was a good part of the click's cost.
+    // Every one-line caption the style draws (frame titles, the captions of option buttons,
+    // tick boxes and push buttons; labels ask for tabs to be expanded and are drawn the
+    // standard way) is laid out once per text, font and resolution and kept: a click repaints
+    // up to 30 of them, and shaping their text again each time was a good part of the click's
+    // cost.
     struct ShapedCaption {
         QFont font;
         int dpiX, dpiY;
-        Qt::LayoutDirection direction;
         std::unique_ptr<QTextLayout> layout;
-        qreal width, height;
+        qreal width, height; // of the text's box, as QPainter::drawText() aligns it
+        bool rightToLeft;    // the text's own direction, which a painter may leave to it
     };
     const ShapedCaption& shapedCaption(const QString& text, const QPainter& painter) const;
 
