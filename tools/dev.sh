@@ -8,15 +8,22 @@
 #   bash tools/dev.sh bench   build and run the benchmarks
 #   bash tools/dev.sh package build the Debian package build/package/kalvetra_<version>_amd64.deb
 #                             and run lintian on it
+#   bash tools/dev.sh windows cross-build for Windows: build/windows/kalvetra-<version>-x64.msi
+#                             and kalvetra-<version>-win64.zip (Qt for Windows is built once per
+#                             machine, see windows/build_qt.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-translations-l10n fonts-liberation2
               python3-markdown)
 PACKAGE_PACKAGES=(g++ cmake ninja-build qt6-base-dev python3-markdown debhelper dpkg-dev lintian)
-TEST_PACKAGES=("${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" libgtest-dev python3 xvfb x11-utils
-               xdotool imagemagick desktop-file-utils appstream valgrind clang-format man-db
-               orca speech-dispatcher espeak-ng dbus at-spi2-core locales)
+WINDOWS_PACKAGES=("${RUN_PACKAGES[@]}" python3 dpkg-dev g++-mingw-w64-x86-64-posix googletest wixl)
+# The Windows build's tests run it under Wine, on Xvfb.
+WINE_PACKAGES=("${WINDOWS_PACKAGES[@]}" wine wine64 msitools xvfb x11-utils xdotool xclip imagemagick
+               dbus fonts-liberation2)
+TEST_PACKAGES=("${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${WINE_PACKAGES[@]}" libgtest-dev
+               python3 xvfb x11-utils xdotool imagemagick desktop-file-utils appstream valgrind
+               clang-format man-db orca speech-dispatcher espeak-ng dbus at-spi2-core locales)
 BENCH_PACKAGES=("${RUN_PACKAGES[@]}" libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev
                 libxtst-dev xvfb x11-utils xdotool)
 
@@ -62,7 +69,10 @@ run)
 test)
     install_missing "${TEST_PACKAGES[@]}"
     check_format
-    build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+    # The Windows build, whose tests (label windows) run it under Wine.
+    bash windows/build.sh build/windows
+    build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+        -DKALVETRA_WINDOWS_BUILD="$PWD/build/windows"
     ctest --test-dir build/test --output-on-failure -j "$(nproc)"
     # The core and window tests again, with assertions on, under AddressSanitizer (with its
     # leak checker) and UndefinedBehaviorSanitizer.
@@ -82,8 +92,12 @@ package)
     lintian --fail-on error,warning --info "$deb"
     echo "$deb"
     ;;
+windows)
+    install_missing "${WINDOWS_PACKAGES[@]}"
+    bash windows/build.sh build/windows
+    ;;
 *)
-    echo "usage: bash tools/dev.sh run|test|bench|package" >&2
+    echo "usage: bash tools/dev.sh run|test|bench|package|windows" >&2
     exit 2
     ;;
 esac

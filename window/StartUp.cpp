@@ -4,6 +4,7 @@
 #include "window/BuildInfo.h"
 #include "window/KalvetraApplication.h"
 #include "window/KalvetraWindow.h"
+#include "window/ParentConsole.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -114,6 +115,7 @@ int startKalvetra(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
+            useParentConsole();
             const std::string version(kVersion);
             std::printf(kHelpText, version.c_str(), version.c_str());
             return 0;
@@ -121,6 +123,7 @@ int startKalvetra(int argc, char** argv)
     }
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
+            useParentConsole();
             std::printf("kalvetra %.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
             return 0;
         }
