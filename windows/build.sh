@@ -30,7 +30,8 @@ if [ ! -f "$out/gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
     cmake --install "$out/gtest-build" >/dev/null
 fi
 
-cmake -S . -B "$out/cross" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# Optimised as Debian builds its packages (-O2).
+cmake -S . -B "$out/cross" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_FIND_ROOT_PATH="$qt;$out/gtest" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
