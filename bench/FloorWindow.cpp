@@ -17,9 +17,9 @@
 #include "content/BuiltInContent.h"
 #include "quiz/AnswerGrid.h"
 #include "quiz/GridObserver.h"
-#include "window/layout/QtConversions.h"
 #include "window/layout/ElementText.h"
 #include "window/layout/LayoutTable.h"
+#include "window/layout/QtConversions.h"
 
 #include <QApplication>
 #include <QMouseEvent>
