@@ -12,8 +12,12 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from private_x import start_xvfb  # noqa: E402
 
 NEEDED = ["localedef", "Xvfb", "xdotool", "dbus-daemon", "speech-dispatcher", "orca",
           "/usr/libexec/at-spi-bus-launcher"]
@@ -99,13 +103,9 @@ class OrcaSession:
                 if not k.startswith(("DBUS_", "AT_SPI", "WAYLAND", "XDG_", "SPEECHD", "QT_", "LC_"))}
         base.update(HOME=os.path.join(d, "home"), XDG_RUNTIME_DIR=os.path.join(d, "rt"),
                     GSETTINGS_BACKEND="memory", LOCPATH=locales)
-        read_fd, write_fd = os.pipe()
-        self._spawn("Xvfb", ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
-                             "-nolisten", "tcp", "-noreset"], base, pass_fds=[write_fd])
-        os.close(write_fd)
-        display = os.read(read_fd, 16).decode().strip()
-        os.close(read_fd)
-        base["DISPLAY"] = ":" + display
+        _, base["DISPLAY"] = start_xvfb(
+            "1024x768x24", ["-noreset"],
+            lambda argv, pass_fds: self._spawn("Xvfb", argv, base, pass_fds=pass_fds))
         bus = os.path.join(d, "bus")
         self._spawn("dbus", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
                              "--address=unix:path=" + bus], base)

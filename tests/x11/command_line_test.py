@@ -11,6 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from screenshot_test import Layout, Screenshot, backgrounds, wait_for  # noqa: E402
+from private_x import start_xvfb, stop  # noqa: E402
 
 PROGRAM, VERSION = sys.argv[1], sys.argv[2]
 BACKGROUNDS = backgrounds(Layout.load(sys.argv[3]))
@@ -96,12 +97,8 @@ def first_frame(env, args):
 
 # Arguments it does not know, Qt's own options among them, change nothing: the window is the
 # one shown without arguments, on the display of the environment, pixel for pixel.
-read_fd, write_fd = os.pipe()
-xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "800x600x24",
-                         "-nolisten", "tcp"], pass_fds=[write_fd], stderr=subprocess.DEVNULL)
-os.close(write_fd)
-display = os.read(read_fd, 16).decode().strip()
-env = headless_env(DISPLAY=f":{display}", QT_SCALE_FACTOR="1")
+xvfb, display = start_xvfb()
+env = headless_env(DISPLAY=display, QT_SCALE_FACTOR="1")
 try:
     app, _, settled = first_frame(env, [])
     try:
@@ -120,8 +117,7 @@ try:
         app.terminate()
         app.wait(timeout=10)
 finally:
-    xvfb.terminate()
-    xvfb.wait(timeout=10)
+    stop(xvfb)
 
 cases = len(NO_WINDOW_CASES) + 1
 failed = len(set(failures))

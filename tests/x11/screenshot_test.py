@@ -14,6 +14,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from layout_export import Layout  # noqa: E402
+from private_x import start_xvfb, stop  # noqa: E402
 
 TIMEOUT = 60.0  # seconds to wait for anything the X server has to show, on a loaded machine too
 
@@ -84,12 +85,8 @@ def backgrounds(layout):
 def main():
     program, layout = sys.argv[1], Layout.load(sys.argv[2])
     save = sys.argv[sys.argv.index("--save") + 1] if "--save" in sys.argv else None
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "800x600x24",
-                             "-nolisten", "tcp"], pass_fds=[write_fd], stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    display = os.read(read_fd, 16).decode().strip()
-    env = dict(os.environ, DISPLAY=f":{display}", QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR="1")
+    xvfb, display = start_xvfb()
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR="1")
     env.pop("WAYLAND_DISPLAY", None)
     app = subprocess.Popen([program], env=env)
     try:
@@ -135,8 +132,7 @@ def main():
     finally:
         app.terminate()
         app.wait(timeout=10)
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
+        stop(xvfb)
 
 
 if __name__ == "__main__":
