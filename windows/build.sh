@@ -31,7 +31,8 @@ if [ ! -f "$out/gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
 fi
 
 # Optimised as Debian builds its packages (-O2).
-cmake -S . -B "$out/cross" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+cmake -S . -B "$out/cross" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_FIND_ROOT_PATH="$qt;$out/gtest" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
@@ -86,11 +87,13 @@ done
     echo '<DirectoryRef Id="INSTALLDIR">'
     components=()
     for path in $(cd "$folder" && find . -type f ! -name Kalvetra.exe | sed 's|^\./||' | sort); do
-        id=$(printf '%s' "$path" | tr -c 'A-Za-z0-9\n' '_')
+        id=$(printf '%s' "$path" | tr -c 'A-Za-z0-9' '_')
         dir=$(dirname "$path")
-        [ "$dir" != . ] && echo "<Directory Id=\"d_$(printf '%s' "$dir" | tr -c 'A-Za-z0-9' '_')\" Name=\"$dir\">"
+        dir_id=$(printf '%s' "$dir" | tr -c 'A-Za-z0-9' '_')
+        [ "$dir" != . ] && echo "<Directory Id=\"d_$dir_id\" Name=\"$dir\">"
         echo "<Component Id=\"c_$id\" Guid=\"*\" Win64=\"yes\">"
-        echo "<File Id=\"f_$id\" Name=\"$(basename "$path")\" Source=\"\$(var.SourceDir)/$path\" KeyPath=\"yes\"/>"
+        echo "<File Id=\"f_$id\" Name=\"$(basename "$path")\"" \
+             "Source=\"\$(var.SourceDir)/$path\" KeyPath=\"yes\"/>"
         echo '</Component>'
         [ "$dir" != . ] && echo '</Directory>'
         components+=("c_$id")

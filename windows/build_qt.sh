@@ -39,7 +39,8 @@ options=(
     -DFEATURE_xml=OFF
 )
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
-key=$(printf '%s\n' "$compiler" "${options[@]}" | cat - "$here/mingw-w64.cmake" | sha256sum | cut -c1-12)
+key=$(printf '%s\n' "$compiler" "${options[@]}" | cat - "$here/mingw-w64.cmake" | sha256sum |
+      cut -c1-12)
 home=$cache/qt-windows/$version-$key
 prefix=$home/prefix
 
