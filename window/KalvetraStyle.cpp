@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <qdrawutil.h>
 
+#include <cmath>
+
 namespace kalvetra {
 
 namespace {
@@ -94,7 +96,7 @@ bool KalvetraStyle::drawKeptTickBox(const QStyleOption& option, QPainter& painte
     const QTransform& toDevice = painter.deviceTransform();
     const QPointF origin = toDevice.map(QPointF(option.rect.topLeft()));
     const QSizeF size = QSizeF(option.rect.size()) * ratio;
-    const auto whole = [](qreal value) { return qFuzzyCompare(value, std::round(value)); };
+    const auto whole = [](qreal value) { return std::abs(value - std::round(value)) < 1e-6; };
     if (toDevice.type() > QTransform::TxScale || !qFuzzyCompare(toDevice.m11(), ratio) ||
         !qFuzzyCompare(toDevice.m22(), ratio) || !whole(origin.x()) || !whole(origin.y()) ||
         !whole(size.width()) || !whole(size.height()))
