@@ -212,24 +212,21 @@ private:
 
 void WindowUseTest::heldButtonShowsItsPressLook_data()
 {
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<int>("index");
-    QTest::newRow("option button") << "Option1" << 4;
-    QTest::newRow("tick box") << "Check2" << 7;
-    QTest::newRow("Провери") << "Command1" << 0;
+    QTest::addColumn<QString>("name");
+    QTest::newRow("option button") << toQString(elementName(optionElement(4)));
+    QTest::newRow("tick box") << toQString(elementName(tickBoxElement(7, 1)));
+    QTest::newRow("Провери") << toQString(elementName(commandElement(Command::Check)));
 }
 
 // The press look is painted while the mouse button is held, before the release, and the click
 // still counts once released.
 void WindowUseTest::heldButtonShowsItsPressLook()
 {
-    QFETCH(QString, family);
-    QFETCH(int, index);
+    QFETCH(QString, name);
     test::WindowProbe probe;
     QVERIFY(QTest::qWaitForWindowExposed(probe.window.get()));
-    auto* button = probe.window->findChild<QAbstractButton*>(family + QLatin1Char('_') +
-                                                             QString::number(index));
-    QVERIFY(button);
+    auto* button = probe.window->findChild<QAbstractButton*>(name);
+    QVERIFY2(button, qPrintable(name));
     // The focus first, so that the press is the only thing left that repaints the button.
     button->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(button->hasFocus());
