@@ -16,6 +16,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from private_x import start_xvfb, stop  # noqa: E402
+
 TIMEOUT = 120.0  # seconds to wait for anything Wine or the X server has to do, on a loaded machine
 
 
@@ -42,16 +45,10 @@ class WineSession:
         self.home = os.path.join(self.root, "home")
         self.prefix = os.path.join(self.root, "prefix")
         os.mkdir(self.home)
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                                      "800x600x24", "-nolisten", "tcp"], pass_fds=[write_fd],
-                                     stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        display = os.read(read_fd, 16).decode().strip()
-        os.close(read_fd)
+        self.xvfb, display = start_xvfb()
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("XDG_", "WINE")) and k != "WAYLAND_DISPLAY"}
-        env.update(HOME=self.home, WINEPREFIX=self.prefix, DISPLAY=f":{display}",
+        env.update(HOME=self.home, WINEPREFIX=self.prefix, DISPLAY=display,
                    WINEDEBUG="-all",
                    # No menu builder, and no offer to install Wine's .NET or HTML engines.
                    WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d")
@@ -65,8 +62,7 @@ class WineSession:
 
     def __exit__(self, *exc):
         self.stop()
-        self.xvfb.terminate()
-        self.xvfb.wait(timeout=10)
+        stop(self.xvfb)
         shutil.rmtree(self.root, ignore_errors=True)
 
     def stop(self):
