@@ -5,10 +5,12 @@
 #include "window/KalvetraApplication.h"
 #include "window/KalvetraWindow.h"
 #include "window/ParentConsole.h"
+#include "window/ScreenFit.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -136,8 +138,8 @@ int startKalvetra(int argc, char** argv)
         StartUpMessages messages;
         application.emplace(s_qtArgc, s_qtArgv);
     }
-    KalvetraWindow window;
-    window.show();
+    const std::unique_ptr<QWidget> window = fittedToScreen(std::make_unique<KalvetraWindow>());
+    window->show();
     return application->exec();
 }
 
