@@ -7,6 +7,10 @@
 #include "window/ParentConsole.h"
 #include "window/ScreenFit.h"
 
+#ifdef __linux__
+#include "window/FormFace.h"
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -130,6 +134,9 @@ int startKalvetra(int argc, char** argv)
             return 0;
         }
     }
+#ifdef __linux__
+    keepOnlyFormFace();
+#endif
     // Qt sees the program's name only; it keeps both for the application's whole life.
     static int s_qtArgc = 1;
     static char* s_qtArgv[] = {argv[0], nullptr};

@@ -35,8 +35,9 @@ def wait_for(what, probe, detail=None):
 
 
 class Screenshot:
-    def __init__(self, env, window):
-        ppm = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], env=env, check=True,
+    def __init__(self, env, window, command=None):
+        command = command or ["import", "-window", window]
+        ppm = subprocess.run([*command, "-depth", "8", "ppm:-"], env=env, check=True,
                              capture_output=True).stdout
         # P6 header: magic, width, height, maxval, each followed by white space
         fields, pos = [], 0
@@ -49,6 +50,11 @@ class Screenshot:
             fields.append(ppm[start:pos])
         self.width, self.height = int(fields[1]), int(fields[2])
         self.data = ppm[pos + 1:]
+
+    @classmethod
+    def of_file(cls, path):
+        """The pixels of an image file."""
+        return cls(None, None, ["convert", path])
 
     def pixel(self, x, y):
         i = 3 * (y * self.width + x)

@@ -1,0 +1,179 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The program's start-up keeps fontconfig to the one face it draws with, and only where that
+face has every character it shows. Each case builds a private font set (links to the installed
+Liberation and DejaVu fonts in folders of its own, a fontconfig file with its own cache folder
+first, the system's rules) and runs font_probe on it. Then the real program, on a private Xvfb,
+goes through the typical use with the system's few fonts and with a private set of many, and
+its window must be the README's screenshot, pixel for pixel.
+
+usage: font_set_test.py FONT_PROBE PROGRAM SCREENSHOT LAYOUT_JSON
+"""
+import glob
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "x11"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from private_x import start_xvfb, stop  # noqa: E402
+from screenshot_test import Layout, Screenshot, wait_for  # noqa: E402
+
+PROBE, PROGRAM, README_SHOT = sys.argv[1:4]
+LAYOUT = Layout.load(sys.argv[4])
+LIBERATION = sorted(glob.glob("/usr/share/fonts/truetype/liberation2/*.ttf"))
+DEJAVU = sorted(glob.glob("/usr/share/fonts/truetype/dejavu/*.ttf"))
+SERIF = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf"
+DEJAVU_SERIF = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"
+failures = []
+
+
+def check(name, condition, detail=""):
+    if not condition:
+        failures.append(name)
+        print(f"FAIL {name}: {detail}")
+
+
+def font_set(root, folders, rules=""):
+    """A private fontconfig set under root: FOLDERS maps a folder name to the font files linked
+    into it. Returns the environment that makes fontconfig use that set alone."""
+    lines = [f"<cachedir>{root}/cache</cachedir>"]
+    for name, files in folders.items():
+        folder = os.path.join(root, name)
+        os.makedirs(folder)
+        for path in files:
+            os.symlink(path, os.path.join(folder, os.path.basename(path)))
+        lines.append(f"<dir>{folder}</dir>")
+    lines.append('<include ignore_missing="yes">/etc/fonts/conf.d</include>')
+    with open(os.path.join(root, "fonts.conf"), "w", encoding="utf-8") as conf:
+        conf.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
+                   f"<fontconfig>\n{chr(10).join(lines)}\n{rules}\n</fontconfig>\n")
+    env = {k: v for k, v in os.environ.items() if not k.startswith("FONTCONFIG")}
+    env.update(FONTCONFIG_FILE=os.path.join(root, "fonts.conf"), HOME=root,
+               XDG_CONFIG_HOME=os.path.join(root, "config"),
+               XDG_CACHE_HOME=os.path.join(root, "cache-home"))
+    return env
+
+
+# The families Qt itself adds for fontconfig's generic names; no face of their own.
+GENERIC = ("Serif/", "Sans Serif/", "Monospace/")
+
+
+def probe(env):
+    """What font_probe reports: the keys with a list of values each; "qt" without the generic
+    names."""
+    out = subprocess.run([PROBE], env=dict(env, QT_QPA_PLATFORM="offscreen"), check=True,
+                         capture_output=True, text=True, timeout=60).stdout
+    found = {}
+    for line in out.splitlines():
+        key, _, value = line.partition("=")
+        if not (key == "qt" and value.startswith(GENERIC)):
+            found.setdefault(key, []).append(value)
+    return found
+
+
+def fc(env, *args):
+    return subprocess.run(list(args), env=env, check=True, capture_output=True,
+                          text=True).stdout
+
+
+def in_folder(root, folder, path):
+    return f"{os.path.join(root, folder, os.path.basename(path))}:0"
+
+
+# A scan rule that takes one character off Liberation Serif's list, as a face without it has.
+def without(character):
+    return f"""<match target="scan">
+  <test name="family"><string>Liberation Serif</string></test>
+  <edit name="charset" mode="assign">
+    <minus><name>charset</name><charset><int>{ord(character)}</int></charset></minus>
+  </edit>
+</match>"""
+
+
+# The user's own rules: another serif for Times New Roman, and no antialiasing.
+USER_RULES = """<alias binding="strong"><family>Times New Roman</family>
+  <prefer><family>DejaVu Serif</family></prefer></alias>
+<match target="font"><edit name="antialias" mode="assign"><bool>false</bool></edit></match>"""
+
+# name, folders, rules, expectation(root, env, report) -> problem or None
+CASES = [
+    ("many faces: Liberation Serif alone is kept",
+     {"liberation": LIBERATION, "dejavu": DEJAVU}, "",
+     lambda root, env, r: None if (
+         r["kept"] == ["1"] and r["face"] == [in_folder(root, "liberation", SERIF)]
+         and r["qt"] == ["Liberation Serif/Regular"] and r["form"] == ["Liberation Serif"]
+         and r["antialias"] == ["1"]) else r),
+    ("the same face in two folders: only the file fontconfig matched",
+     {"liberation": LIBERATION, "again": [SERIF]}, "",
+     lambda root, env, r: None if (
+         r["kept"] == ["1"] and len(r["face"]) == 1
+         and r["face"][0] == fc(env, "fc-match", "-f", "%{file}:%{index}", "Times New Roman")
+         and r["qt"] == ["Liberation Serif/Regular"]) else r),
+    ("the face lacks the en dash of the texts: every face stays",
+     {"liberation": LIBERATION, "dejavu": DEJAVU}, without("–"),
+     lambda root, env, r: None if (
+         r["kept"] == ["0"]
+         and len(r["face"]) == len(fc(env, "fc-list", "-f", "%{file}\n").split())
+         and len(r["qt"]) > 1) else r),
+    ("the face lacks a Cyrillic letter of Qt's own texts: every face stays",
+     {"liberation": LIBERATION, "dejavu": DEJAVU}, without("Щ"),
+     lambda root, env, r: None if r["kept"] == ["0"] and len(r["qt"]) > 1 else r),
+    ("the user's substitution and rendering settings are kept",
+     {"liberation": LIBERATION, "dejavu": DEJAVU}, USER_RULES,
+     lambda root, env, r: None if (
+         r["kept"] == ["1"] and r["face"] == [in_folder(root, "dejavu", DEJAVU_SERIF)]
+         and r["form"] == ["DejaVu Serif"] and r["antialias"] == ["0"]) else r),
+]
+
+with tempfile.TemporaryDirectory(prefix="kalvetra-fonts-") as work:
+    for number, (name, folders, rules, expect) in enumerate(CASES):
+        root = os.path.join(work, f"case{number}")
+        env = font_set(root, folders, rules)
+        problem = expect(root, env, probe(env))
+        check(name, problem is None, f"font_probe reported {problem}")
+
+    # The README's screenshot: row 4 chosen, answered right, checked,
+    # with the system's fonts and with a private set of many.
+    many = font_set(os.path.join(work, "many"), {"liberation": LIBERATION, "dejavu": DEJAVU,
+                                                 "again": [SERIF]})
+    readme = Screenshot.of_file(README_SHOT)
+    row = 3
+    applies = LAYOUT.persons[row]["applies"]
+    clicks = [LAYOUT.indicator(LAYOUT.option(row)),
+              *(LAYOUT.indicator(LAYOUT.tick_box(row, c)) for c in range(3) if applies[c]),
+              LAYOUT.centre(LAYOUT.command("check"))]
+    xvfb, display = start_xvfb()
+    try:
+        for name, base in (("few fonts", os.environ), ("many fonts", many)):
+            env = dict(base, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR="1")
+            env.pop("WAYLAND_DISPLAY", None)
+            app = subprocess.Popen([PROGRAM], env=env)
+            try:
+                window = wait_for("the window", lambda: subprocess.run(
+                    ["xdotool", "search", "--onlyvisible", "--pid", str(app.pid)], env=env,
+                    capture_output=True, text=True).stdout.split())[0]
+                for x, y in clicks:
+                    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y),
+                                    "click", "1"], env=env, check=True)
+                subprocess.run(["xdotool", "mousemove", "--window", window, "0", "0"], env=env,
+                               check=True)
+
+                def same():
+                    shot = Screenshot(env, window)
+                    return shot if shot.data == readme.data else None
+                try:
+                    wait_for(f"the README's screenshot with {name}", same)
+                except SystemExit as timeout:
+                    check(name, False, str(timeout))
+            finally:
+                app.terminate()
+                app.wait(timeout=10)
+    finally:
+        stop(xvfb)
+
+cases = len(CASES) + 2
+failed = len(set(failures))
+print(f"font set test: {cases - failed} passed, {failed} failed")
+sys.exit(1 if failures else 0)
