@@ -14,10 +14,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev libfontconfig-dev qt6-translations-l10n
-              fonts-liberation2 python3-markdown)
-PACKAGE_PACKAGES=(g++ cmake ninja-build qt6-base-dev libfontconfig-dev python3-markdown debhelper
-                  dpkg-dev lintian)
+RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev libfontconfig-dev libxcb1-dev
+              qt6-translations-l10n fonts-liberation2 python3-markdown)
+PACKAGE_PACKAGES=(g++ cmake ninja-build qt6-base-dev libfontconfig-dev libxcb1-dev python3-markdown
+                  debhelper dpkg-dev lintian)
 WINDOWS_PACKAGES=("${RUN_PACKAGES[@]}" python3 dpkg-dev g++-mingw-w64-x86-64-posix googletest wixl)
 # The Windows build's tests run it under Wine, on Xvfb.
 WINE_PACKAGES=("${WINDOWS_PACKAGES[@]}" wine wine64 msitools xvfb x11-utils xdotool xclip imagemagick
@@ -25,7 +25,7 @@ WINE_PACKAGES=("${WINDOWS_PACKAGES[@]}" wine wine64 msitools xvfb x11-utils xdot
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${WINE_PACKAGES[@]}" libgtest-dev
                python3 xvfb x11-utils xdotool imagemagick desktop-file-utils appstream valgrind
                clang-format man-db orca speech-dispatcher espeak-ng dbus at-spi2-core locales
-               fonts-dejavu-core)
+               fonts-dejavu-core qt6-wayland)
 BENCH_PACKAGES=("${RUN_PACKAGES[@]}" libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev
                 libxtst-dev xvfb x11-utils xdotool)
 

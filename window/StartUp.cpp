@@ -8,9 +8,11 @@
 #include "window/ScreenFit.h"
 
 #ifdef __linux__
+#include "window/DesktopSession.h"
 #include "window/FormFace.h"
 #endif
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,10 +41,13 @@ constexpr const char* kHelpText =
     "  --version  shows the version\n"
     "The program needs a graphical session. More: man kalvetra\n";
 
-// Qt opens the display while the application object is built and, when it cannot, reports
-// it in three messages and aborts. While the application is built, this filter holds Qt's
-// messages back; if the display could not be opened it prints one line of its own and ends
-// the program with status 1; otherwise the messages are passed on unchanged.
+// Qt starts its graphical platform while the application object is built and, when it cannot
+// (no display to open, no Wayland compositor, a platform that does not exist), reports it in
+// several messages and aborts. While the application is built, this filter holds Qt's
+// messages back; if the platform could not be started it prints one line of its own and ends
+// the program with status 1; otherwise the messages are passed on unchanged, except Qt's
+// warning that XDG_RUNTIME_DIR is not set, about which the user can do nothing (Qt then
+// makes a private run-time folder of its own).
 class StartUpMessages {
 public:
     StartUpMessages() { s_previous = qInstallMessageHandler(&StartUpMessages::hold); }
@@ -78,19 +83,14 @@ private:
         if (context.category != nullptr && std::strcmp(context.category, "qt.qpa.xcb") == 0 &&
             text.startsWith(QLatin1String("could not connect to display")))
             s_displayFailed = true;
-        if (type == QtFatalMsg && s_displayFailed) {
-            std::fputs(noDisplayLine().c_str(), stderr);
+        if (type == QtFatalMsg) {
+            const std::string line = s_displayFailed ? noDisplayLine() : noPlatformLine();
+            std::fputs(line.c_str(), stderr);
             std::fflush(stderr);
             std::_Exit(1);
         }
-        if (type == QtFatalMsg) {
-            // Not a display that failed: Qt's own account, then its abort.
-            for (const Held& message : s_held)
-                message.passOn();
-            s_held.clear();
-            s_previous(type, context, text);
+        if (text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
             return;
-        }
         s_held.push_back(
             {type, context.file, context.line, context.function, context.category, text});
     }
@@ -110,10 +110,35 @@ private:
                "display.\n";
     }
 
+    static std::string noPlatformLine()
+    {
+        const char* chosen = std::getenv("QT_QPA_PLATFORM");
+        const std::string platform = chosen != nullptr && *chosen != '\0' ? chosen : "xcb";
+        return "kalvetra: графичната платформа „" + platform +
+               "“ не може да се стартира – стартирайте програмата в графична среда или "
+               "премахнете променливата QT_QPA_PLATFORM. / the graphical platform \"" +
+               platform +
+               "\" cannot be started – start the program in a graphical session or unset "
+               "QT_QPA_PLATFORM.\n";
+    }
+
     static inline QtMessageHandler s_previous = nullptr;
     static inline std::vector<Held> s_held;
     static inline bool s_displayFailed = false;
 };
+
+// The status after writing an answer to standard output: 0, or 1 with one line saying why
+// where it could not be written (a full disk, a closed output).
+int answered()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    std::fprintf(stderr,
+                 "kalvetra: отговорът не може да се запише на стандартния изход. / cannot write "
+                 "to standard output: %s.\n",
+                 std::strerror(errno));
+    return 1;
+}
 
 } // namespace
 
@@ -124,17 +149,18 @@ int startKalvetra(int argc, char** argv)
             useParentConsole();
             const std::string version(kVersion);
             std::printf(kHelpText, version.c_str(), version.c_str());
-            return 0;
+            return answered();
         }
     }
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             useParentConsole();
             std::printf("kalvetra %.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
-            return 0;
+            return answered();
         }
     }
 #ifdef __linux__
+    prepareDesktopSession();
     keepOnlyFormFace();
 #endif
     // Qt sees the program's name only; it keeps both for the application's whole life.

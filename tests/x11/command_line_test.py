@@ -8,6 +8,7 @@ usage: command_line_test.py PROGRAM VERSION LAYOUT_JSON
 import os
 import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from screenshot_test import Layout, Screenshot, backgrounds, wait_for  # noqa: E402
@@ -39,6 +40,15 @@ def headless_env(**extra):
     return env
 
 
+def one_platform_line(platform):
+    return lambda err: (len(err) == 1 and f"„{platform}“" in err[0] and f'"{platform}"' in err[0]
+                        and "cannot be started" in err[0] and "Reinstalling" not in err[0])
+
+
+# A session's run-time folder with nothing in it: no Wayland compositor is there.
+no_compositor = tempfile.TemporaryDirectory(prefix="kalvetra-runtime-")
+os.chmod(no_compositor.name, 0o700)
+
 # name, arguments, environment, expected status, test of stdout, test of stderr lines
 NO_WINDOW_CASES = [
     ("help", ["--help"], headless_env(), 0,
@@ -58,6 +68,11 @@ NO_WINDOW_CASES = [
     ("a display that does not exist, with Qt's options", ["-platform", "offscreen"],
      headless_env(DISPLAY=unused_display()), 1, lambda out: out == "",
      lambda err: len(err) == 1 and "cannot open display" in err[0]),
+    ("Wayland without a compositor", [],
+     headless_env(QT_QPA_PLATFORM="wayland", XDG_RUNTIME_DIR=no_compositor.name), 1,
+     lambda out: out == "", one_platform_line("wayland")),
+    ("a platform that does not exist", [], headless_env(QT_QPA_PLATFORM="nowhere"), 1,
+     lambda out: out == "", one_platform_line("nowhere")),
 ]
 
 for name, args, env, status, out_ok, err_ok in NO_WINDOW_CASES:
@@ -71,6 +86,26 @@ for name, args, env, status, out_ok, err_ok in NO_WINDOW_CASES:
     check(name, result.returncode == status, f"status {result.returncode}, expected {status}")
     check(name, out_ok(result.stdout), f"stdout {result.stdout!r}")
     check(name, err_ok(err), f"stderr {result.stderr!r}")
+
+# --help and --version where their answer cannot be written: status 1 and one line saying so.
+# name, arguments, standard output: "full" (/dev/full) or "closed"
+WRITE_ERROR_CASES = [
+    ("help to a full disk", ["--help"], "full"),
+    ("version to a full disk", ["--version"], "full"),
+    ("help with standard output closed", ["--help"], "closed"),
+    ("version with standard output closed", ["--version"], "closed"),
+]
+
+for name, args, output in WRITE_ERROR_CASES:
+    with open("/dev/full", "w", encoding="utf-8") as full:
+        result = subprocess.run(
+            [PROGRAM, *args], env=headless_env(), stdout=full if output == "full" else None,
+            stderr=subprocess.PIPE, text=True, timeout=20,
+            preexec_fn=(lambda: os.close(1)) if output == "closed" else None)
+    err = result.stderr.splitlines()
+    check(name, result.returncode == 1, f"status {result.returncode}, expected 1")
+    check(name, len(err) == 1 and "стандартния изход" in err[0] and "standard output" in err[0],
+          f"stderr {result.stderr!r}")
 
 
 def first_frame(env, args):
@@ -119,7 +154,8 @@ try:
 finally:
     stop(xvfb)
 
-cases = len(NO_WINDOW_CASES) + 1
+no_compositor.cleanup()
+cases = len(NO_WINDOW_CASES) + len(WRITE_ERROR_CASES) + 1
 failed = len(set(failures))
 print(f"command-line test: {cases - failed} passed, {failed} failed")
 sys.exit(1 if failures else 0)
