@@ -25,7 +25,7 @@ WINE_PACKAGES=("${WINDOWS_PACKAGES[@]}" wine wine64 msitools xvfb x11-utils xdot
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${WINE_PACKAGES[@]}" libgtest-dev
                python3 xvfb x11-utils xdotool imagemagick desktop-file-utils appstream valgrind
                clang-format man-db orca speech-dispatcher espeak-ng dbus at-spi2-core locales
-               fonts-dejavu-core qt6-wayland)
+               fonts-dejavu-core qt6-wayland devscripts)
 BENCH_PACKAGES=("${RUN_PACKAGES[@]}" libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev
                 libxtst-dev xvfb x11-utils xdotool)
 

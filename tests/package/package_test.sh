@@ -75,6 +75,19 @@ cmp -s "$source_dir/COPYING" /usr/share/common-licenses/GPL-3 ||
 [ "$("$extract/usr/bin/kalvetra" --version)" = "kalvetra $version" ] ||
     fail "the packaged program's --version is not kalvetra $version"
 
+# Built hardened, with the stack-clash and control-flow options of debian/rules among the
+# compiler's options. Control-flow protection is left out of the check: Debian 12's own C
+# start-up objects carry no such marking, so the linked program never has it.
+echo "--- hardening-check"
+hardening-check --nocfprotection "$extract/usr/bin/kalvetra" || fail "hardening-check fails"
+compiles=$(grep -E ' -c [^ ]+\.cpp' "$out_dir/build.log" || true)
+[ -n "$compiles" ] || fail "the build log shows no compiler command"
+for option in -fstack-clash-protection -fcf-protection; do
+    if grep -v -q -e "$option" <<<"$compiles"; then
+        fail "a file of the package was compiled without $option"
+    fi
+done
+
 if [ "$failures" -eq 0 ]; then
     echo "package test: passed"
 else
