@@ -134,7 +134,7 @@ int answered()
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
         return 0;
     std::fprintf(stderr,
-                 "kalvetra: отговорът не може да се запише на стандартния изход. / cannot write "
+                 "kalvetra: текстът не може да се изведе на стандартния изход. / cannot write "
                  "to standard output: %s.\n",
                  std::strerror(errno));
     return 1;
