@@ -2,6 +2,7 @@
 #pragma once
 
 #include "quiz/AnswerGrid.h"
+#include "quiz/CellState.h"
 #include "quiz/QuizContent.h"
 
 #include <string>
@@ -21,9 +22,27 @@ std::string spokenCategory(const QuizContent& content, int column);
 // A text with every Roman numeral one ("I", as in a ruler's name) written as the word "Първи".
 std::string spokenText(std::string_view text);
 
-// The outcome of checking, read from the grid: how many of the nine rows are right and the
-// names of the persons whose rows are wrong. No colon: Orca would say "двоеточие".
+// The outcome of checking, read from the grid: how many of the nine rows are right and, in row
+// order, each wrong row's person with the kinds of activity it has wrong, as ordinals in words;
+// when all are right, what is left to do. It is the same before and after checking the grid
+// (checking greys exactly the cells it finds wrong), so that it can be said before the boxes
+// change. No colon and no quotation marks: Orca would read them out.
 std::string spokenCheckResult(const AnswerGrid& grid);
+
+// What a screen reader calls a tick box: its state, then its person, e.g. "с отметка, Ангел
+// Кънчев", so that both are heard at once, before the screen reader's own words for the role
+// and state. A greyed box says that it is wrong and what the answer in it was.
+std::string spokenCell(const QuizContent& content, int row, int column, CellState state);
+
+// What the text area shows, as its name: the statement, a biography or the report.
+inline constexpr std::string_view kSpokenStatementTitle = "Условие на упражнението";
+std::string spokenBiographyTitle(const QuizContent& content, int row);
+inline constexpr std::string_view kSpokenReportTitle = "Отчет от проверката";
+
+// What to do first, heard with the text area at start.
+inline constexpr std::string_view kSpokenStartHint =
+    "Четенето на всичко прочита условието. С табулация отивате при личностите, а с интервал "
+    "или Enter избирате една.";
 
 // Said once the answers are cleared.
 inline constexpr std::string_view kSpokenCleared = "Отговорите са изчистени.";
@@ -31,7 +50,8 @@ inline constexpr std::string_view kSpokenCleared = "Отговорите са и
 // Added to the name of a tick box that cannot be changed now.
 inline constexpr std::string_view kSpokenLocked = "заключено";
 
-// Said after a click on a locked tick box: its category, its person and that it is locked.
+// Said after a click on a locked tick box: its category, its person, that it is locked and
+// that the person is to be chosen first.
 std::string spokenLockedCell(const QuizContent& content, int row, int column);
 
 } // namespace kalvetra

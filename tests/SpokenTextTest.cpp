@@ -29,12 +29,14 @@ void PrintTo(const ResultCase& c, std::ostream* os)
 class CheckResult : public testing::TestWithParam<ResultCase> {};
 
 // On the tests' own content, whose key by row is 001 010 111 110 101 100 111 111 110.
-TEST_P(CheckResult, CountsTheRightRowsAndNamesTheWrongOnes)
+TEST_P(CheckResult, CountsTheRightRowsAndNamesTheWrongKindsOfEachWrongRow)
 {
     AnswerGrid grid(test::testContent());
     for (int r = 0; r < kRowCount; ++r)
         for (int c = 0; c < kColumnCount; ++c)
             grid.setCell(r, c, static_cast<CellState>(GetParam().answers[r][c] - '0'));
+    // The window says it as the check begins, before the boxes turn grey.
+    EXPECT_EQ(spokenCheckResult(grid), GetParam().spoken);
     grid.CheckAnswers();
     EXPECT_EQ(spokenCheckResult(grid), GetParam().spoken);
     // Saying it changes nothing, and checking again says the same.
@@ -47,24 +49,38 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ResultCase{"AllRight",
                    {"001", "010", "111", "110", "101", "100", "111", "111", "110"},
-                   "Всички девет реда са верни."},
+                   "Всички девет реда са верни. Упражнението е готово, а с бутона Чисти можете "
+                   "да започнете отначало."},
         ResultCase{"NothingTicked",
                    {"000", "000", "000", "000", "000", "000", "000", "000", "000"},
-                   "Нито един от деветте реда не е верен. Грешни отговори за Първо лице, "
-                   "Второ лице, Трето лице, Четвърто лице, Пето лице, Шесто лице, Седмо лице, "
-                   "Осмо лице и Девето лице."},
+                   "Нито един от деветте реда не е верен. Грешен е третият вид при Първо лице, "
+                   "вторият при Второ лице, първият, вторият и третият при Трето лице, първият и "
+                   "вторият при Четвърто лице, първият и третият при Пето лице, първият при "
+                   "Шесто лице, първият, вторият и третият при Седмо лице, първият, вторият и "
+                   "третият при Осмо лице и първият и вторият при Девето лице."},
         ResultCase{"OnlyRowFourRight",
                    {"000", "000", "000", "110", "000", "000", "000", "000", "000"},
-                   "Верен е един от деветте реда. Грешни отговори за Първо лице, Второ лице, "
-                   "Трето лице, Пето лице, Шесто лице, Седмо лице, Осмо лице и Девето лице."},
+                   "Верен е един от деветте реда. Грешен е третият вид при Първо лице, вторият "
+                   "при Второ лице, първият, вторият и третият при Трето лице, първият и третият "
+                   "при Пето лице, първият при Шесто лице, първият, вторият и третият при Седмо "
+                   "лице, първият, вторият и третият при Осмо лице и първият и вторият при "
+                   "Девето лице."},
         // One cell too many is as wrong as one too few.
         ResultCase{"FirstAndLastWrong",
                    {"101", "010", "111", "110", "101", "100", "111", "111", "010"},
-                   "Верни са седем от деветте реда. Грешни отговори за Първо лице и Девето "
-                   "лице."},
+                   "Верни са седем от деветте реда. Грешен е първият вид при Първо лице и "
+                   "първият при Девето лице."},
         ResultCase{"OnlyRowFiveWrong",
                    {"001", "010", "111", "110", "111", "100", "111", "111", "110"},
-                   "Верни са осем от деветте реда. Грешен отговор за Пето лице."}),
+                   "Верни са осем от деветте реда. Грешен е вторият вид при Пето лице."},
+        ResultCase{"TwoKindsWrongInTheFirstRow",
+                   {"111", "010", "111", "110", "101", "100", "111", "111", "110"},
+                   "Верни са осем от деветте реда. Грешни са първият и вторият вид при Първо "
+                   "лице."},
+        // A greyed cell is wrong whatever the key says of it.
+        ResultCase{"AGreyedCellWhereTheKindApplies",
+                   {"001", "010", "111", "110", "101", "100", "111", "111", "210"},
+                   "Верни са осем от деветте реда. Грешен е първият вид при Девето лице."}),
     [](const testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
 
 TEST(SpokenCategory, SaysTheOrdinalInWordsAndTheKindsOfActivity)
@@ -76,10 +92,51 @@ TEST(SpokenCategory, SaysTheOrdinalInWordsAndTheKindsOfActivity)
     EXPECT_EQ(spokenCategory(content, 2), "Трети вид дейност, хайдутин, поборник, революционер");
 }
 
-TEST(SpokenCategory, ALockedCellSaysItsCategoryPersonAndThatItIsLocked)
+TEST(SpokenCategory, ALockedCellSaysItsCategoryPersonThatItIsLockedAndWhatToDo)
 {
     EXPECT_EQ(spokenLockedCell(test::testContent(), 0, 2),
-              "Трети вид дейност, трета категория, 1. Първо лице, заключено");
+              "Трети вид дейност, трета категория, 1. Първо лице, заключено. Първо изберете "
+              "Първо лице.");
+}
+
+struct CellCase {
+    const char* name;
+    int row;
+    int column;
+    CellState state;
+    std::string spoken;
+};
+
+void PrintTo(const CellCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SpokenCell : public testing::TestWithParam<CellCase> {};
+
+// The state comes first, then the person; a greyed box says what the answer in it was, which
+// the key tells: row 1's key is 001, row 6's is 100.
+TEST_P(SpokenCell, SaysTheStateAndThePerson)
+{
+    EXPECT_EQ(spokenCell(test::testContent(), GetParam().row, GetParam().column, GetParam().state),
+              GetParam().spoken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, SpokenCell,
+    testing::Values(CellCase{"Clear", 0, 0, CellState::Clear, "без отметка, Първо лице"},
+                    CellCase{"Ticked", 8, 1, CellState::Ticked, "с отметка, Девето лице"},
+                    CellCase{"GreyedWhereTheKindApplies", 0, 2, CellState::Greyed,
+                             "грешно, липсва отметка, Първо лице"},
+                    CellCase{"GreyedWhereItDoesNot", 0, 0, CellState::Greyed,
+                             "грешна отметка, Първо лице"},
+                    CellCase{"GreyedInAnotherColumn", 5, 0, CellState::Greyed,
+                             "грешно, липсва отметка, Шесто лице"}),
+    [](const testing::TestParamInfo<CellCase>& info) { return info.param.name; });
+
+TEST(SpokenText, ABiographyIsTitledByItsPerson)
+{
+    EXPECT_EQ(spokenBiographyTitle(test::testContent(), 4), "Биография на Пето лице");
 }
 
 TEST(SpokenText, WritesTheNumeralOneAsAWordAndLeavesEverythingElse)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/Announcer.h"
 
+#include "window/AtSpiSignals.h"
+
 #include <QAccessibleObject>
 
 namespace kalvetra {
@@ -33,15 +35,26 @@ Announcer::Announcer(QObject* parent) : QObject(parent) {}
 void Announcer::say(const QString& words)
 {
     QMetaObject::invokeMethod(
-        this,
-        [this, words] {
-            m_words = words;
-            if (!QAccessible::queryAccessibleInterface(this))
-                QAccessible::registerAccessibleInterface(new AnnouncerAccessible(this));
-            QAccessibleEvent shown(this, QAccessible::ObjectShow);
-            QAccessible::updateAccessibility(&shown);
-        },
-        Qt::QueuedConnection);
+        this, [this, words] { notify(words); }, Qt::QueuedConnection);
+}
+
+void Announcer::sayNow(const QString& words, QObject* focused)
+{
+    if (focused && sendDescriptionChanged(focused, words)) {
+        m_words = words;
+        sendDescriptionChanged(focused, QString());
+        return;
+    }
+    notify(words);
+}
+
+void Announcer::notify(const QString& words)
+{
+    m_words = words;
+    if (!QAccessible::queryAccessibleInterface(this))
+        QAccessible::registerAccessibleInterface(new AnnouncerAccessible(this));
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 } // namespace kalvetra

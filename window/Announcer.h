@@ -19,10 +19,21 @@ public:
     // Speaks `words` once the current key or click is done, so that the screen reader has
     // first heard where the focus went.
     void say(const QString& words);
+    // Speaks `words` at once, ahead of whatever the current key or click goes on to change,
+    // as a new description of `focused`, the element that has the focus. A screen reader works
+    // through its events in order and would otherwise say the words only after every change of
+    // the tick boxes; and when many arrive at once (a flood, to Orca 43), it passes over the
+    // notifications of elements without the focus but not a change of the focused element.
+    // The description is set back to none at once: it is not heard again with the element.
+    // Without a screen readers' bus the words are a notification, as say() hands them over.
+    void sayNow(const QString& words, QObject* focused);
     // What was said last (empty at start).
     const QString& lastWords() const { return m_words; }
 
 private:
+    // Shows the notification with `words` as its name.
+    void notify(const QString& words);
+
     QString m_words;
 };
 

@@ -2,6 +2,7 @@
 #include "window/ChoiceAccessible.h"
 
 #include "quiz/SpokenText.h"
+#include "window/ReaderWidgets.h"
 #include "window/TickBox.h"
 
 #include <QAccessibleWidget>
@@ -12,7 +13,8 @@ namespace kalvetra {
 
 namespace {
 
-// What a screen reader is told of a tick box or an option button. It stands in for Qt's own
+// What a screen reader is told of a tick box or an option button, and of a column's frame
+// (ColumnFrame). It stands in for Qt's own
 // description of a button (Qt 6.4) and corrects three things for the way Orca reads them:
 // - a greyed (partially checked) box is reported as partially checked only; Qt reports it as
 //   checked and partially checked at once, and Orca then says "checked";
@@ -85,6 +87,9 @@ QAccessibleInterface* choiceFactory(const QString&, QObject* object)
 {
     if (qobject_cast<TickBox*>(object) || qobject_cast<QRadioButton*>(object))
         return new ChoiceAccessible(static_cast<QAbstractButton*>(object));
+    // A plain widget's description: a grouping with no name, which screen readers pass over.
+    if (auto* frame = dynamic_cast<ColumnFrame*>(object))
+        return new QAccessibleWidget(frame, QAccessible::Grouping);
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "quiz/SpokenText.h"
 #include "window/Announcer.h"
 #include "window/QueuedPress.h"
+#include "window/ReaderWidgets.h"
 #include "window/TickBox.h"
 #include "window/layout/ElementName.h"
 #include "window/layout/LayoutTable.h"
@@ -27,8 +28,6 @@ namespace kalvetra {
 
 namespace {
 
-const char* const kTextAreaName = "Условие, биография и отчет";
-
 Qt::CheckState toCheckState(CellState state)
 {
     switch (state) {
@@ -43,23 +42,34 @@ Qt::CheckState toCheckState(CellState state)
 }
 
 // What a screen reader calls an element whose caption alone says too little or would be read
-// wrong. A tick box is named after its person; the category is the name of its column frame,
-// which Orca speaks when the focus enters the column, so each is heard once. Categories are
-// spoken with their ordinal in words. Empty: the caption.
+// wrong. A tick box is named by its state and its person, which are heard at once when the
+// focus lands on it; its category is its description, heard after them or on request (Where
+// Am I), while its column's frame has no name (ColumnFrame). Categories are spoken with their
+// ordinal in words. Empty: the caption.
 QString readerName(const ElementGroup& group, int index, const QuizContent& content)
 {
     switch (group.kind) {
     case ElementKind::TickBox:
-        return toQString(content.caption(index));
-    case ElementKind::GroupFrame:
-        return group.text == TextSource::FrameCaption
-                   ? toQString(spokenCategory(content, group.column))
-                   : QString();
+        return toQString(spokenCell(content, index, group.column, CellState::Clear));
     case ElementKind::Label:
         return group.text == TextSource::Heading ? toQString(spokenCategory(content, index))
                                                  : QString();
     case ElementKind::TextArea:
-        return QString::fromUtf8(kTextAreaName);
+        return toQString(kSpokenStatementTitle);
+    default:
+        return {};
+    }
+}
+
+// What a screen reader says of an element after its name and state. The text area's says what
+// to do first: it is heard with the focus at start, before any key.
+QString readerDescription(const ElementGroup& group, const QuizContent& content)
+{
+    switch (group.kind) {
+    case ElementKind::TickBox:
+        return toQString(spokenCategory(content, group.column));
+    case ElementKind::TextArea:
+        return toQString(kSpokenStartHint);
     default:
         return {};
     }
@@ -123,6 +133,9 @@ void KalvetraWindow::buildElements()
             widget->setGeometry(toQRect(elementRect(group, index)));
             if (const QString name = readerName(group, index, m_grid.content()); !name.isEmpty())
                 widget->setAccessibleName(name);
+            if (const QString description = readerDescription(group, m_grid.content());
+                !description.isEmpty())
+                widget->setAccessibleDescription(description);
             if (group.hasBackground) {
                 widget->setPalette(palette);
                 if (!isButton) {
@@ -155,9 +168,11 @@ QWidget* KalvetraWindow::createElement(const ElementGroup& group, int index, QWi
         return label;
     }
     case ElementKind::GroupFrame:
+        if (group.text == TextSource::FrameCaption)
+            return new ColumnFrame(text, container);
         return new QGroupBox(text, container);
     case ElementKind::OptionButton: {
-        auto* option = new QueuedPress<QRadioButton>(text, container);
+        auto* option = new OptionButton(text, container);
         connect(option, &QRadioButton::clicked, this, [this, index] { onOptionClicked(index); });
         m_options[index] = option;
         return option;
@@ -166,13 +181,16 @@ QWidget* KalvetraWindow::createElement(const ElementGroup& group, int index, QWi
         auto* box = new TickBox(text, container);
         box->setClickHandler(
             [this, index, column = group.column] { onCellClicked(index, column); });
+        box->setStepHandler(
+            [this, index, column = group.column](int step) { onCellStep(index, column, step); });
         m_tickBoxes[group.column][index] = box;
         return box;
     }
     case ElementKind::PushButton: {
         auto* button = new QueuedPress<QPushButton>(text, container);
         button->setAutoDefault(true); // Enter presses it, as Space does
-        connect(button, &QPushButton::clicked, this, [this, index] { onCommandClicked(index); });
+        connect(button, &QPushButton::clicked, this,
+                [this, index, button] { onCommandClicked(index, button); });
         return button;
     }
     case ElementKind::TextArea: {
@@ -207,6 +225,25 @@ void KalvetraWindow::paintEvent(QPaintEvent*)
 void KalvetraWindow::onOptionClicked(int row)
 {
     m_grid.SelectPerson(row);
+    showChoice(row);
+}
+
+void KalvetraWindow::onCellStep(int row, int column, int step)
+{
+    const int next = row + step;
+    if (next < 0 || next >= kRowCount)
+        return;
+    // The focus leaves the box before its row is locked: a locked box that had the focus would
+    // hand it on along the tab order, and a screen reader would speak that box first.
+    m_tickBoxes[column][row]->clearFocus();
+    m_grid.SelectPerson(next);
+    m_tickBoxes[column][next]->setFocus(Qt::OtherFocusReason);
+    showChoice(next);
+}
+
+void KalvetraWindow::showChoice(int row)
+{
+    m_text->setAccessibleName(toQString(spokenBiographyTitle(m_grid.content(), row)));
     announce(spokenText(m_grid.text()));
 }
 
@@ -219,16 +256,19 @@ void KalvetraWindow::onCellClicked(int row, int column)
         announce(spokenLockedCell(m_grid.content(), row, column));
 }
 
-void KalvetraWindow::onCommandClicked(int index)
+void KalvetraWindow::onCommandClicked(int index, QWidget* button)
 {
     switch (static_cast<Command>(index)) {
+    // The sentence goes out before the boxes change (see Announcer::sayNow); what checking
+    // will find is what it finds.
     case Command::Check:
+        m_announcer->sayNow(toQString(spokenCheckResult(m_grid)), button);
         m_grid.CheckAnswers();
-        announce(spokenCheckResult(m_grid));
+        m_text->setAccessibleName(toQString(kSpokenReportTitle));
         break;
     case Command::Clear:
+        m_announcer->sayNow(toQString(kSpokenCleared), button);
         m_grid.ClearAnswers();
-        announce(kSpokenCleared);
         break;
     }
 }
@@ -245,7 +285,9 @@ void KalvetraWindow::announce(std::string_view words)
 
 void KalvetraWindow::cellChanged(int row, int column, CellState state)
 {
-    m_tickBoxes[column][row]->showState(toCheckState(state));
+    TickBox* box = m_tickBoxes[column][row];
+    box->setAccessibleName(toQString(spokenCell(m_grid.content(), row, column, state)));
+    box->showState(toCheckState(state));
 }
 
 void KalvetraWindow::enabledChanged(int row, int column, bool enabled)

@@ -41,7 +41,13 @@ private:
     // The handlers: each is one call of the grid, whose observer then updates the widgets.
     void onOptionClicked(int row);
     void onCellClicked(int row, int column);
-    void onCommandClicked(int index);
+    // Up or Down on a tick box: chooses the previous or next person, and the focus goes to
+    // that person's box of the same column.
+    void onCellStep(int row, int column, int step);
+    // After a choice: the text area's name and the biography, to the screen reader.
+    void showChoice(int row);
+    // `button` is the push button, which has the focus once pressed.
+    void onCommandClicked(int index, QWidget* button);
     void showText(std::string_view text);
     // Hands words to the screen reader, to be spoken right after the current key or click.
     void announce(std::string_view words);

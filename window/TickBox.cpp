@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/TickBox.h"
 
+#include "window/AtSpiSignals.h"
+
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace kalvetra {
@@ -16,6 +19,10 @@ void TickBox::showState(Qt::CheckState state)
     const Qt::CheckState before = checkState();
     if (state == before)
         return;
+    // The partial state first, which Qt does not tell screen readers of, so that one that
+    // hears of the checked state next reads the whole state right.
+    if (before == Qt::PartiallyChecked || state == Qt::PartiallyChecked)
+        sendMixedStateChanged(this, state == Qt::PartiallyChecked);
     setCheckState(state);
     if (before == Qt::PartiallyChecked || state == Qt::PartiallyChecked) {
         QAccessible::State changed;
@@ -46,6 +53,16 @@ void TickBox::changeEvent(QEvent* event)
         QAccessible::updateAccessibility(&nameChanged);
     }
     QCheckBox::changeEvent(event);
+}
+
+void TickBox::keyPressEvent(QKeyEvent* event)
+{
+    const int step = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
+    if (step != 0 && event->modifiers() == Qt::NoModifier && m_stepHandler) {
+        m_stepHandler(step);
+        return;
+    }
+    QueuedPress<QCheckBox>::keyPressEvent(event);
 }
 
 void TickBox::nextCheckState()

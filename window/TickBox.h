@@ -12,13 +12,16 @@ namespace kalvetra {
 // A three-state tick box whose next state is decided elsewhere: a click (mouse or Space)
 // calls the handler, which sets the new state; the box never cycles on its own. A mouse
 // click on the box while it is disabled (a locked row) calls the handler too, so that the
-// window can say why nothing changes. Its press look is painted with the click's repaint
+// window can say why nothing changes. Up and Down go to the previous or next person's box of the
+// same column. Its press look is painted with the click's repaint
 // (QueuedPress).
 class TickBox : public QueuedPress<QCheckBox> {
     Q_OBJECT
 public:
     explicit TickBox(const QString& text, QWidget* parent = nullptr);
     void setClickHandler(std::function<void()> handler) { m_clickHandler = std::move(handler); }
+    // Up and Down call it with -1 and +1: the window chooses the previous or next person.
+    void setStepHandler(std::function<void(int)> handler) { m_stepHandler = std::move(handler); }
 
     // Shows a state and tells screen readers of the change. Qt tells them nothing when a box
     // goes from partially checked to checked or back, since its "checked" flag stays set.
@@ -27,10 +30,12 @@ public:
 protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void nextCheckState() override;
 
 private:
     std::function<void()> m_clickHandler;
+    std::function<void(int)> m_stepHandler;
 };
 
 } // namespace kalvetra

@@ -24,6 +24,7 @@ private slots:
     void statesFollowTheQuiz();
     void noElementIsLabelledByItsFrame();
     void announcements();
+    void upAndDownOnATickBoxChooseAnotherPerson();
     void textAreaIsReadable();
     void qtTextsAreBulgarian();
 };
@@ -39,11 +40,6 @@ QAccessibleInterface* accessible(const test::WindowProbe& probe, const QString& 
 QString fromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-std::string_view caption(int row)
-{
-    return test::testContent().caption(row);
 }
 
 // The words the window last handed to screen readers, as they read them: the name of an
@@ -63,33 +59,44 @@ QString lastAnnouncement(const test::WindowProbe& probe)
 void AccessibilityTest::namesAndRoles_data()
 {
     QTest::addColumn<QString>("accessibleName");
+    QTest::addColumn<QString>("description");
     QTest::addColumn<int>("role");
     const QuizContent& content = test::testContent();
     const int checkBox = QAccessible::CheckBox;
-    // A tick box is named by its person; its column frame, by the category in words.
-    QTest::newRow("Check1_3") << fromUtf8(content.caption(3)) << checkBox;
-    QTest::newRow("Check2_0") << fromUtf8(content.caption(0)) << checkBox;
-    QTest::newRow("Check3_8") << fromUtf8(content.caption(8)) << checkBox;
-    QTest::newRow("Option1_7") << fromUtf8(content.caption(7)) << int(QAccessible::RadioButton);
-    QTest::newRow("Command1_0") << "Провери" << int(QAccessible::Button);
-    QTest::newRow("Command1_1") << "Чисти" << int(QAccessible::Button);
-    QTest::newRow("Frame1") << "Историческа личност" << int(QAccessible::Grouping);
-    QTest::newRow("Frame2") << "Първи вид дейност, първа категория" << int(QAccessible::Grouping);
-    QTest::newRow("Frame3") << "Втори вид дейност, втора категория" << int(QAccessible::Grouping);
-    QTest::newRow("Label2_2") << "Трети вид дейност, трета категория"
+    const auto box = [&](int row, int column) {
+        return fromUtf8(spokenCell(content, row, column, CellState::Clear));
+    };
+    const auto category = [&](int column) { return fromUtf8(spokenCategory(content, column)); };
+    // A tick box is named by its state and person and described by its category; its column's
+    // frame has no name, so that moving into another column does not say the category first.
+    QTest::newRow("Check1_3") << box(3, 0) << category(0) << checkBox;
+    QTest::newRow("Check2_0") << box(0, 1) << category(1) << checkBox;
+    QTest::newRow("Check3_8") << box(8, 2) << category(2) << checkBox;
+    QTest::newRow("Option1_7") << fromUtf8(content.caption(7)) << QString()
+                               << int(QAccessible::RadioButton);
+    QTest::newRow("Command1_0") << "Провери" << QString() << int(QAccessible::Button);
+    QTest::newRow("Command1_1") << "Чисти" << QString() << int(QAccessible::Button);
+    QTest::newRow("Frame1") << "Историческа личност" << QString() << int(QAccessible::Grouping);
+    QTest::newRow("Frame2") << QString() << QString() << int(QAccessible::Grouping);
+    QTest::newRow("Frame3") << QString() << QString() << int(QAccessible::Grouping);
+    QTest::newRow("Label2_2") << "Трети вид дейност, трета категория" << QString()
                               << int(QAccessible::StaticText);
-    QTest::newRow("Text1_0") << "Условие, биография и отчет" << int(QAccessible::EditableText);
+    // What the text area shows, and what to do first, heard with the focus at start.
+    QTest::newRow("Text1_0") << fromUtf8(kSpokenStatementTitle) << fromUtf8(kSpokenStartHint)
+                             << int(QAccessible::EditableText);
 }
 
 void AccessibilityTest::namesAndRoles()
 {
     QFETCH(QString, accessibleName);
+    QFETCH(QString, description);
     QFETCH(int, role);
     test::WindowProbe probe(test::testContent());
     QVERIFY2(probe.complete(), probe.problem());
     QAccessibleInterface* element = accessible(probe, QTest::currentDataTag());
     QVERIFY(element);
     QCOMPARE(element->text(QAccessible::Name).trimmed(), accessibleName);
+    QCOMPARE(element->text(QAccessible::Description), description);
     QCOMPARE(int(element->role()), role);
 }
 
@@ -107,14 +114,19 @@ void AccessibilityTest::statesFollowTheQuiz()
     probe.click(probe.option(3));
     QVERIFY(option->state().checked);
     QVERIFY(locked->state().disabled);
+    const QuizContent& content = test::testContent();
+    const auto name = [&](int row, int column, CellState state) {
+        return fromUtf8(spokenCell(content, row, column, state));
+    };
     QCOMPARE(locked->text(QAccessible::Name),
-             fromUtf8(caption(0)) + ", " + fromUtf8(kSpokenLocked));
+             name(0, 0, CellState::Clear) + ", " + fromUtf8(kSpokenLocked));
     QVERIFY(!chosenI->state().disabled);
-    QCOMPARE(chosenI->text(QAccessible::Name), fromUtf8(caption(3)));
+    QCOMPARE(chosenI->text(QAccessible::Name), name(3, 0, CellState::Clear));
 
     probe.click(probe.tickBox(3, 0));
     QVERIFY(chosenI->state().checked);
     QVERIFY(!chosenI->state().checkStateMixed);
+    QCOMPARE(chosenI->text(QAccessible::Name), name(3, 0, CellState::Ticked));
 
     probe.click(probe.command(Command::Check));
     // Greyed, that is wrong: partially checked and never checked, which a reader would say.
@@ -124,11 +136,15 @@ void AccessibilityTest::statesFollowTheQuiz()
     QVERIFY(!chosenI->state().checkStateMixed);
     QVERIFY(locked->state().disabled);
     QVERIFY(!locked->state().checkStateMixed); // row 1, category I: clear and right
+    // Row 4's key is 110: the greyed box II lacks a tick, and its name says so.
+    QCOMPARE(chosenII->text(QAccessible::Name), name(3, 1, CellState::Greyed));
+    QCOMPARE(probe.textArea()->accessibleName(), fromUtf8(kSpokenReportTitle));
 
     probe.click(probe.command(Command::Clear));
     QVERIFY(!locked->state().disabled);
-    QCOMPARE(locked->text(QAccessible::Name), fromUtf8(caption(0)));
+    QCOMPARE(locked->text(QAccessible::Name), name(0, 0, CellState::Clear));
     QVERIFY(!chosenII->state().checkStateMixed && !chosenII->state().checked);
+    QCOMPARE(chosenII->text(QAccessible::Name), name(3, 1, CellState::Clear));
     QVERIFY(!option->state().checked);
 }
 
@@ -160,25 +176,53 @@ void AccessibilityTest::announcements()
     QVERIFY(lastAnnouncement(probe).contains(QStringLiteral("Асен Първи")));
     QTest::keyClick(probe.option(7), Qt::Key_Up);
     QVERIFY(heard(fromUtf8(spokenText(content.biography(6)))));
+    // Enter chooses as Space does.
+    QTest::keyClick(probe.option(5), Qt::Key_Return);
+    QVERIFY(heard(fromUtf8(spokenText(content.biography(5)))));
+    QVERIFY(probe.option(5)->isChecked());
+    QCOMPARE(probe.textArea()->accessibleName(), fromUtf8(spokenBiographyTitle(content, 5)));
     probe.click(probe.option(3));
     QVERIFY(heard(fromUtf8(spokenText(content.biography(3)))));
 
-    // A click on a locked box changes nothing and says so.
+    // A click on a locked box changes nothing and says so, and what to do.
     probe.click(probe.tickBox(0, 2));
-    QVERIFY(heard(QStringLiteral("Трети вид дейност, трета категория, 1. Първо лице, заключено")));
+    QVERIFY(heard(fromUtf8(spokenLockedCell(content, 0, 2))));
     QCOMPARE(probe.tickBox(0, 2)->checkState(), Qt::Unchecked);
 
     probe.click(probe.tickBox(3, 0));
     probe.click(probe.tickBox(3, 1));
     probe.click(probe.command(Command::Check));
-    QVERIFY(heard(QStringLiteral(
-        "Верен е един от деветте реда. Грешни отговори за Първо лице, Второ лице, Трето лице, "
-        "Пето лице, Шесто лице, Седмо лице, Осмо лице и Девето лице.")));
+    // Said at once, before the boxes change: no wait for the event loop.
+    QVERIFY(lastAnnouncement(probe).startsWith(QStringLiteral("Верен е един от деветте реда.")));
     // Only the ear gets it: the report on the screen is the same as ever.
     QVERIFY(probe.textArea()->toPlainText().contains(QStringLiteral("4) 110 =  110")));
 
     probe.click(probe.command(Command::Clear));
-    QVERIFY(heard(fromUtf8(kSpokenCleared)));
+    QCOMPARE(lastAnnouncement(probe), fromUtf8(kSpokenCleared));
+}
+
+void AccessibilityTest::upAndDownOnATickBoxChooseAnotherPerson()
+{
+    test::WindowProbe probe(test::testContent());
+    QVERIFY2(probe.complete(), probe.problem());
+    probe.click(probe.option(4));
+    probe.tickBox(4, 1)->setFocus();
+    QTest::keyClick(probe.tickBox(4, 1), Qt::Key_Down);
+    // The next person is chosen, and the focus is on that person's box of the same column.
+    QCOMPARE(probe.grid().selectedPerson(), std::optional<int>(5));
+    QVERIFY(probe.option(5)->isChecked());
+    QCOMPARE(probe.window->focusWidget(), probe.tickBox(5, 1));
+    QVERIFY(!probe.tickBox(4, 1)->isEnabled());
+    QTest::keyClick(probe.tickBox(5, 1), Qt::Key_Up);
+    QTest::keyClick(probe.tickBox(4, 1), Qt::Key_Up);
+    QCOMPARE(probe.grid().selectedPerson(), std::optional<int>(3));
+    QCOMPARE(probe.window->focusWidget(), probe.tickBox(3, 1));
+    // Nothing above the first person.
+    probe.click(probe.option(0));
+    probe.tickBox(0, 2)->setFocus();
+    QTest::keyClick(probe.tickBox(0, 2), Qt::Key_Up);
+    QCOMPARE(probe.grid().selectedPerson(), std::optional<int>(0));
+    QCOMPARE(probe.window->focusWidget(), probe.tickBox(0, 2));
 }
 
 void AccessibilityTest::textAreaIsReadable()

@@ -178,6 +178,8 @@ public:
             apply(id);
             ++m_clickCount[id.kind];
         }
+        if (expectation.stepTo)
+            m_shadow.SelectPerson(*expectation.stepTo);
         if (expectation.kind == Expectation::AnotherOption && !m_clicks.empty())
             ++m_arrowChoices;
         const Cells after = cellsOf(m_probe.grid());
@@ -213,6 +215,8 @@ private:
             AnotherOption, // none, or one on an option other than `clicks[0]` (arrow key)
         } kind = Exactly;
         std::vector<ButtonId> clicks;
+        // Up or Down on a tick box chooses this person without a click.
+        std::optional<int> stepTo;
     };
 
     template <typename Widget> Widget* find(const QString& name) const
@@ -368,17 +372,23 @@ private:
                      id && !stateOf(*id).isEmpty() ? QStringLiteral(" (%1)").arg(stateOf(*id))
                                                    : QString());
 
-        // Space clicks the focused button, Return a push button; an arrow key on the option
-        // that is on may choose the next person. A locked box does nothing, whatever the key.
+        // Space clicks the focused button, Return a push button or an option; an arrow key on
+        // the option that is on may choose the next person; Up or Down on a tick box chooses
+        // the previous or next person. A locked box does nothing, whatever the key.
         Expectation expectation;
         if (id && focus->isEnabled()) {
             const bool pushButton = id->kind == ButtonId::Check || id->kind == ButtonId::Clear;
             const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left ||
                                key == Qt::Key_Right;
-            if (key == Qt::Key_Space || (key == Qt::Key_Return && pushButton))
+            const int step = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
+            if (key == Qt::Key_Space ||
+                (key == Qt::Key_Return && (pushButton || id->kind == ButtonId::Option)))
                 expectation.clicks = {*id};
+            else if (step != 0 && id->kind == ButtonId::Tick && id->row + step >= 0 &&
+                     id->row + step < kRowCount)
+                expectation.stepTo = id->row + step;
             else if (arrow && id->kind == ButtonId::Option && m_probe.option(id->row)->isChecked())
-                expectation = {Expectation::AnotherOption, {*id}};
+                expectation = {Expectation::AnotherOption, {*id}, std::nullopt};
         }
         QTest::keyClick(target, key);
         return expectation;
