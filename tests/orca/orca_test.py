@@ -78,7 +78,9 @@ def steps(layout):
     choose += [("↓ chooses the next", "Down", [caption[row], NOTE + name[row]], [],
                 ["Историческа личност"]) for row in range(2, chosen + 1)]
     return [
-        ("start", None, ["Условие, биография и отчет", "само за четене"], [], []),
+        # What the text area shows, and what to do first.
+        ("start", None, ["Условие на упражнението", "само за четене",
+                         "С табулация отивате при личностите"], [], []),
         # The eye sees the statement's first line end before "националноосвободително".
         ("read current line", "KP_Up", ["Много дейци участват в българското"], [],
          ["националноосвободително"]),
@@ -86,43 +88,46 @@ def steps(layout):
         ("Tab into the persons", "Tab", ["Историческа личност панел", caption[0],
                                          "неизбран радио бутон"], ["Историческа личност"], []),
         *choose,
-        ("Tab to column I", "Tab", ["Първи вид дейност", f"{caption[chosen]} поле за отметка",
-                                    "без отметка"], [first_kind[0], name[chosen]], ["заключено"]),
+        # A box's state and person first, its category after them.
+        ("Tab to column I", "Tab", [f"без отметка, {name[chosen]} поле за отметка",
+                                    "Първи вид дейност"], [first_kind[0], name[chosen]],
+         ["заключено"]),
         ("Space ticks", "space", ["с отметка"], [], ["без отметка"]),
-        ("Tab to column II", "Tab", ["Втори вид дейност", caption[chosen], "без отметка"],
+        ("Tab to column II", "Tab", [f"без отметка, {name[chosen]}", "Втори вид дейност"],
          [first_kind[1], name[chosen]], []),
         ("Tab to column III", "Tab", ["Трети вид дейност", "без отметка"], [first_kind[2]], []),
         ("Tab to „Провери“", "Tab", ["Провери бутон"], [], []),
-        ("Space checks", "space", [NOTE + RIGHT_ROWS[len(first_check)], name[chosen]], [],
+        ("Space checks", "space", [RIGHT_ROWS[len(first_check)], f"при {name[chosen]}"], [],
          ["Верен е", REPORT_SIGN]),
         ("Shift+Tab to column III", "shift+Tab", ["Трети вид дейност", "без отметка"], [], []),
-        ("Shift+Tab to the greyed box", "shift+Tab", ["Втори вид дейност", "частично отметнат"],
+        # The greyed box says that it is wrong and that the pupil's answer in it was no tick.
+        ("Shift+Tab to the greyed box", "shift+Tab",
+         [f"грешно, липсва отметка, {name[chosen]}", "частично отметнат", "Втори вид дейност"],
          [], ["с отметка"]),
         ("Space ticks the greyed box", "space", ["с отметка"], [], ["частично"]),
         ("Tab", "Tab", ["Трети вид дейност"], [], []),
         ("Tab to „Провери“", "Tab", ["Провери бутон"], [], []),
-        ("Space checks again", "space", [NOTE + RIGHT_ROWS[1],
-                                         "Грешни отговори за " + name[first_wrong]], [],
+        ("Space checks again", "space", [RIGHT_ROWS[1], f"при {name[first_wrong]}"], [],
          [name[chosen]]),
         ("click on a locked box", layout.indicator(layout.tick_box(0, 0)),
-         [NOTE + f"Първи вид дейност, {kinds[0]}, {caption[0]}, заключено"], [], []),
+         [NOTE + f"Първи вид дейност, {kinds[0]}, {caption[0]}, заключено. Първо изберете "
+                 f"{name[0]}."], [], []),
         ("click on a person", layout.indicator(layout.option(other)), [NOTE + name[other]], [],
          []),
         # Flat review reads each element as its state, then its name: the option button, then
         # the row's three boxes, each of them locked.
         ("flat review, previous line (a locked row)", "KP_Home",
-         [f"неизбран {caption[other - 1]}", f"без отметка {caption[other - 1]}, заключено"], [],
-         []),
-        ("Tab to column I", "Tab", ["Първи вид дейност", caption[other]], [], ["заключено"]),
+         [f"неизбран {caption[other - 1]}", f"{name[other - 1]}, заключено"], [], []),
+        ("Tab to column I", "Tab", ["Първи вид дейност", name[other]], [], ["заключено"]),
         ("Tab", "Tab", ["Втори вид дейност"], [], []),
         ("Tab", "Tab", ["Трети вид дейност"], [], []),
         ("Tab", "Tab", ["Провери бутон"], [], []),
         ("Tab to „Чисти“", "Tab", ["Чисти бутон"], [], []),
-        ("Space clears", "space", [NOTE + "Отговорите са изчистени."], [], []),
+        ("Space clears", "space", ["Отговорите са изчистени."], [], []),
         ("Shift+Tab to „Провери“", "shift+Tab", ["Провери бутон"], [], []),
-        ("Space checks the empty grid", "space", [NOTE + RIGHT_ROWS[0]], [], [REPORT_SIGN]),
+        ("Space checks the empty grid", "space", [RIGHT_ROWS[0]], [], [REPORT_SIGN]),
         ("Tab", "Tab", ["Чисти бутон"], [], []),
-        ("Tab to the text area", "Tab", ["Условие, биография и отчет"], [], []),
+        ("Tab to the text area", "Tab", ["Отчет от проверката"], [], []),
         # The report's first line, and nothing of the second.
         ("read current line", "KP_Up", report_first, [], ["2 дясна скоба", second_answer]),
     ]
@@ -211,8 +216,9 @@ def paced(layout, transcript_file):
         if transcript_file:
             with open(transcript_file, "w") as f:
                 f.write("\n".join(lines) + "\n")
-        for problem in paced_run.check(steps):
-            print(f"  noted: {problem}")
+        problems = paced_run.check(steps)
+        for problem in problems:
+            print(f"  FAIL {problem}")
         f = paced_run.figures(steps)
         to_all_right = (f"{f['to_all_right']:.0f} s ({f['to_all_right'] / 60:.1f} min)"
                         if f["to_all_right"] is not None else "never")
@@ -222,7 +228,7 @@ def paced(layout, transcript_file):
         print(f"Paced run: seconds from the key to the result of „Провери“ "
               f"{paced_run.latencies(steps, 'check')}, to the confirmation of „Чисти“ "
               f"{paced_run.latencies(steps, 'clear')}")
-        return 0
+        return len(problems)
     return play
 
 

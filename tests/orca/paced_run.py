@@ -21,7 +21,7 @@ RATE = 175  # words a minute: espeak-ng at speech-dispatcher's rate 0, which Orc
 # wrong answer), which say what the pupil's answer in it was.
 CLEAR, TICKED, GREYED = "clear", "ticked", "greyed"
 ORCA_STATE = {CLEAR: "без отметка", TICKED: "с отметка", GREYED: "частично отметнат"}
-GREYED_WORDS = ("частично отметнат",)
+GREYED_WORDS = ("частично отметнат", "грешна отметка", "грешно, липсва отметка")
 
 # Orca's echo of the keys the pupil presses.
 KEY_ECHOES = {"табулация", "интервал", "ляв shift", "стрелка надолу", "стрелка нагоре", "плюс",
@@ -77,8 +77,8 @@ class Pupil:
         self.steps.append(step)
         return step
 
-    def move(self, key, box):
-        return self.press(key, box=box, moves=True)
+    def move(self, key, box, **kwargs):
+        return self.press(key, box=box, moves=True, **kwargs)
 
     def space(self, box):
         state = CLEAR if self.cells.get(box, CLEAR) == TICKED else TICKED
@@ -110,7 +110,11 @@ class Pupil:
 
 def exercise(layout):
     """The pupil's whole exercise with the four rows of MISTAKES wrong at first. The first
-    fixing forgets the third of them, the second fixes it."""
+    fixing forgets the third of them, the second fixes it.
+
+    The pupil goes down the grid: on a tick box, Up and Down choose the previous or next person
+    and keep the column, so that the rows are done in turn from left to right and from right
+    to left, and the result of „Провери“ says which kinds of activity to fix in which row."""
     key = [person["applies"] for person in layout.persons]
     answers = [[key[r][c] != ((r, c) in MISTAKES) for c in range(3)] for r in range(9)]
     p = Pupil(key)
@@ -118,44 +122,38 @@ def exercise(layout):
     p.press("KP_Add", listen=True, wait="работата си")  # say all: the statement
     p.press("Tab")  # into the persons
     p.press("space", listen=True, wait="известяване")  # chooses row 1: its biography
+    p.move("Tab", (0, 0))
     for row, ticks in enumerate(answers):
-        if row > 0:
-            p.press("Down", listen=True, wait="известяване")
-        for column in range(3):
-            p.move("Tab", (row, column))
+        columns = (0, 1, 2) if row % 2 == 0 else (2, 1, 0)
+        for n, column in enumerate(columns):
+            if n > 0:
+                p.move("Tab" if row % 2 == 0 else "shift+Tab", (row, column))
             if ticks[column]:
                 p.space((row, column))
-        if row < 8:
-            for column in (1, 0):
-                p.move("shift+Tab", (row, column))
-            p.press("shift+Tab")  # back to the persons
+        if row < 8:  # the next person, in the same column: the biography
+            p.move("Down", (row + 1, columns[-1]), listen=True, wait="известяване")
     p.press("Tab")  # „Провери“
     p.check("реда")
-    # Row 9 first, from „Провери“ backwards: its greyed box I had a tick too many.
-    for column in (2, 1, 0):
-        p.move("shift+Tab", (8, column))
+    # From „Провери“ back to the last row, column III, then up the grid.
+    p.move("shift+Tab", (8, 2))
+    p.move("shift+Tab", (8, 1))
+    p.move("shift+Tab", (8, 0))
     p.fix((8, 0))
-    p.press("shift+Tab")
-    for _ in range(4):
-        p.press("Up", wait="известяване")  # to row 5
-    p.move("Tab", (4, 0))
+    for row in (7, 6, 5, 4):
+        p.move("Up", (row, 0), wait="известяване")
     p.move("Tab", (4, 1))
     p.fix((4, 1))
-    p.move("shift+Tab", (4, 0))
-    p.press("shift+Tab")
-    for _ in range(2):
-        p.press("Up", wait="известяване")  # to row 3
-    for column in range(3):
-        p.move("Tab", (2, column))
+    for row in (3, 2):
+        p.move("Up", (row, 1), wait="известяване")
+    p.move("Tab", (2, 2))
     p.fix((2, 2))
     p.press("Tab")
     p.check("реда")
-    for column in (2, 1, 0):
-        p.move("shift+Tab", (2, column))
-    p.press("shift+Tab")
-    for _ in range(4):
-        p.press("Down", wait="известяване")  # to row 7
-    p.move("Tab", (6, 0))
+    p.move("shift+Tab", (2, 2))
+    for row in (3, 4, 5, 6):
+        p.move("Down", (row, 2), wait="известяване")
+    p.move("shift+Tab", (6, 1))
+    p.move("shift+Tab", (6, 0))
     p.fix((6, 0))
     p.move("Tab", (6, 1))
     p.move("Tab", (6, 2))
@@ -248,6 +246,7 @@ def transcript(steps):
 
 def latencies(steps, result):
     """Seconds in the real run from pressing „Провери“ ("check") or „Чисти“ ("clear") to the
-    program's sentence, which Orca introduces as a notification."""
+    program's sentence."""
+    words = {"check": "реда", "clear": "изчистени"}[result]
     return [round(lat, 2) for s in steps if s.result == result
-            for text, lat in zip(s.said, s.latency) if text.startswith("известяване")]
+            for text, lat in zip(s.said, s.latency) if words in text]
