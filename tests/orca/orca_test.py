@@ -173,12 +173,7 @@ def in_session(program, layout, keep, play):
         print(f"  FAIL {error}")
         failures = 1
     finally:
-        session.stop()
-        try:
-            if keep:
-                session.keep_logs(keep)
-        finally:
-            session.remove()
+        session.close(keep)
     return failures
 
 
