@@ -25,7 +25,7 @@ WINE_PACKAGES=("${WINDOWS_PACKAGES[@]}" wine wine64 msitools xvfb x11-utils xdot
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${WINE_PACKAGES[@]}" libgtest-dev
                python3 xvfb x11-utils xdotool imagemagick desktop-file-utils appstream valgrind
                clang-format man-db orca speech-dispatcher espeak-ng dbus at-spi2-core locales
-               fonts-dejavu-core qt6-wayland devscripts)
+               fonts-dejavu-core qt6-wayland devscripts python3-gi gir1.2-atspi-2.0)
 BENCH_PACKAGES=("${RUN_PACKAGES[@]}" libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev
                 libxtst-dev xvfb x11-utils xdotool)
 
@@ -81,7 +81,7 @@ test)
     build build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
         "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
     UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --test-dir build/asan --output-on-failure -j "$(nproc)" -LE 'x11|valgrind|install|package|orca'
+        ctest --test-dir build/asan --output-on-failure -j "$(nproc)" -LE 'x11|a11y|valgrind|install|package|orca'
     ;;
 bench)
     install_missing "${BENCH_PACKAGES[@]}"

@@ -1,0 +1,470 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What a screen reader hears of the window's changes: the window runs on X with its
+// accessibility bridge on, and a separate listener (atspi_listener.py) takes the events off the
+// accessibility bus as a screen reader does. Each case is a user's action and the events that
+// must reach the reader, with what the reader then reads of the element, and events that must
+// not. Between steps a mark (a text event of a hidden line edit of the test's own, carrying a
+// number) goes through the same bridge and bus; every event the window sent before it has arrived
+// once the mark has, so each step waits for its mark and never for a time.
+//
+// Run in a private desktop session (tests/support/desktop_session.py), which gives it an X
+// server, a session bus and an accessibility bus of its own.
+
+#include "testsupport/GuiTestMain.h"
+#include "testsupport/TestContent.h"
+#include "testsupport/WindowProbe.h"
+#include "window/Announcer.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTimer>
+
+#include <vector>
+
+using namespace kalvetra;
+
+namespace {
+
+// --- the listener -----------------------------------------------------------------------------
+
+// One event as the listener saw it: its type, its first detail, the element that sent it (by
+// its path on the bus) and what the reader read of that element when the event came.
+struct BusEvent {
+    QString type;
+    int detail1 = 0;
+    QString path;
+    QString name;
+    QString description;
+    QStringList states;
+    QString text;
+
+    QString toString() const
+    {
+        return QStringLiteral("%1 %2 %3 \"%4\" [%5]")
+            .arg(type)
+            .arg(detail1)
+            .arg(path.section(QLatin1Char('/'), -1), name.left(50), states.join(QLatin1Char(',')));
+    }
+};
+
+// The path under which Qt's accessibility bridge shows an object to screen readers.
+QString busPath(QObject* object)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    if (!iface)
+        return QStringLiteral("(not accessible)");
+    return QStringLiteral("/org/a11y/atspi/accessible/") +
+           QString::number(QAccessible::uniqueId(iface));
+}
+
+// The listener process and the events it has printed.
+class BusListener {
+public:
+    // Starts the listener for this process and waits until it listens; empty, or the problem.
+    QString start()
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(KALVETRA_LISTENER_PYTHON),
+                        {QStringLiteral(KALVETRA_LISTENER),
+                         QString::number(QCoreApplication::applicationPid())});
+        if (!m_process.waitForStarted())
+            return QStringLiteral("the listener did not start: ") + m_process.errorString();
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { read(); });
+        if (!waitUntil([this] { return m_ready; }, 20000))
+            return QStringLiteral("the listener did not get ready (see its messages above)");
+        return {};
+    }
+
+    ~BusListener()
+    {
+        m_process.closeWriteChannel(); // the listener ends when its input closes
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+    }
+
+    // Sends a mark through the bridge and waits for it; returns the events the window sent
+    // before it, since the previous mark, or nothing if the mark did not come back.
+    std::optional<std::vector<BusEvent>> sync(int timeout = 10000)
+    {
+        const QString mark = QStringLiteral("mark %1").arg(++m_marks);
+        // Queued, so that it comes after whatever the action queued (the announcer speaks once
+        // the click is done).
+        QMetaObject::invokeMethod(
+            &m_marker,
+            [this, mark] {
+                QAccessibleTextInsertEvent event(&m_marker, 0, mark);
+                QAccessible::updateAccessibility(&event);
+            },
+            Qt::QueuedConnection);
+        const QString path = busPath(&m_marker);
+        std::size_t at = 0;
+        const auto arrived = [&] {
+            for (; at < m_events.size(); ++at) {
+                const BusEvent& event = m_events[at];
+                if (event.type == QLatin1String("object:text-changed:insert") &&
+                    event.path == path && event.text == mark)
+                    return true;
+            }
+            return false;
+        };
+        if (!waitUntil(arrived, timeout))
+            return std::nullopt;
+        std::vector<BusEvent> before(m_events.begin(), m_events.begin() + qsizetype(at));
+        m_events.erase(m_events.begin(), m_events.begin() + qsizetype(at) + 1);
+        return before;
+    }
+
+    // Waits until the bridge is connected to the bus and its events reach the listener: it
+    // comes up in the background after the application starts.
+    bool connect()
+    {
+        for (int attempt = 0; attempt < 40; ++attempt)
+            if (sync(500))
+                return true;
+        return false;
+    }
+
+private:
+    // Runs the event loop until `done` holds after a line of the listener, or `timeout` ms have
+    // passed. The loop sleeps only while nothing happens, so that the window answers the
+    // listener's questions at once.
+    template <typename Done> bool waitUntil(Done done, int timeout)
+    {
+        if (done())
+            return true;
+        QEventLoop loop;
+        QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
+        const QMetaObject::Connection line =
+            QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &loop, [&] {
+                if (done())
+                    loop.quit();
+            });
+        const QMetaObject::Connection ended =
+            QObject::connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        QObject::disconnect(line);
+        QObject::disconnect(ended);
+        return done();
+    }
+
+    void read()
+    {
+        m_buffer += m_process.readAllStandardOutput();
+        for (qsizetype end; (end = m_buffer.indexOf('\n')) >= 0; m_buffer.remove(0, end + 1)) {
+            const QJsonObject line = QJsonDocument::fromJson(m_buffer.left(end)).object();
+            const QString type = line.value(QLatin1String("type")).toString();
+            if (type == QLatin1String("ready")) {
+                m_ready = true;
+                continue;
+            }
+            BusEvent event{type,
+                           line.value(QLatin1String("detail1")).toInt(),
+                           line.value(QLatin1String("path")).toString(),
+                           line.value(QLatin1String("name")).toString(),
+                           line.value(QLatin1String("description")).toString(),
+                           {},
+                           line.value(QLatin1String("text")).toString()};
+            for (const QJsonValue state : line.value(QLatin1String("states")).toArray())
+                event.states << state.toString();
+            m_events.push_back(event);
+        }
+    }
+
+    QProcess m_process;
+    QLineEdit m_marker;
+    QByteArray m_buffer;
+    std::vector<BusEvent> m_events;
+    bool m_ready = false;
+    int m_marks = 0;
+};
+
+// --- the cases --------------------------------------------------------------------------------
+
+// An element of the window: what the user clicks and what an event comes from; or a key
+// (`row` is its code).
+struct Element {
+    enum Kind { Option, Box, CheckButton, ClearButton, Announcer, TextArea, Key } kind;
+    int row = 0;
+    int column = 0;
+};
+
+Element option(int row)
+{
+    return {Element::Option, row};
+}
+Element box(int row, int column)
+{
+    return {Element::Box, row, column};
+}
+// A key pressed where the focus is: Tab or Space.
+constexpr Element kTab{Element::Key, Qt::Key_Tab};
+constexpr Element kSpace{Element::Key, Qt::Key_Space};
+constexpr Element kCheck{Element::CheckButton};
+constexpr Element kClear{Element::ClearButton};
+constexpr Element kAnnouncer{Element::Announcer};
+constexpr Element kTextArea{Element::TextArea};
+
+// The event types of the cases, as the bus names them.
+const char* const kChecked = "object:state-changed:checked";
+const char* const kEnabled = "object:state-changed:enabled";
+const char* const kFocused = "object:state-changed:focused";
+const char* const kNameChanged = "object:property-change:accessible-name";
+const char* const kShown = "object:state-changed:showing";
+const char* const kTextInserted = "object:text-changed:insert";
+
+constexpr int kAnyDetail = -1;
+
+// An event of `type` from `element`, with the first detail (a new state: 1 on, 0 off), and the
+// states the reader must and must not read of the element then. A changed name and a shown
+// announcement are also read: the reader must get the name the element has now.
+struct Heard {
+    Element element;
+    const char* type;
+    int detail1 = kAnyDetail;
+    QStringList has = {};
+    QStringList lacks = {};
+};
+
+struct Case {
+    const char* name;
+    std::vector<Element> before; // clicked or pressed first, their events not looked at
+    std::vector<Element> steps;
+    std::vector<Heard> heard;
+    std::vector<Heard> notHeard;
+};
+
+// What the window tells screen readers, case by case: where that changes, this table changes
+// with it. The cases run on the tests' own content: row 1's key is "010", row 4's "101"; every
+// row starts free and the focus in the text area.
+const QString kTick = QStringLiteral("checked");
+const QString kGrey = QStringLiteral("indeterminate");
+
+const std::vector<Case>& cases()
+{
+    static const std::vector<Case> s_cases = {
+        {"choosing a person",
+         {},
+         {option(1)},
+         {{option(1), kChecked, 1, {kTick}},
+          {box(0, 0), kNameChanged},
+          {box(0, 0), kEnabled, 0},
+          {box(8, 2), kNameChanged},
+          {kTextArea, kTextInserted},
+          {kAnnouncer, kShown, 1}},
+         {{box(1, 0), kNameChanged}, {box(1, 0), kEnabled}}},
+        {"choosing another person",
+         {option(1)},
+         {option(4)},
+         {{option(1), kChecked, 0, {}, {kTick}},
+          {option(4), kChecked, 1, {kTick}},
+          {box(1, 2), kNameChanged},
+          {box(1, 2), kEnabled, 0},
+          {box(4, 2), kNameChanged},
+          {box(4, 2), kEnabled, 1},
+          {kAnnouncer, kShown, 1}},
+         {{box(0, 0), kNameChanged}}},
+        {"Tab moves the focus into the persons",
+         {},
+         {kTab},
+         {{kTextArea, kFocused, 0}, {option(0), kFocused, 1}},
+         {{option(0), kChecked}, {kAnnouncer, kShown}}},
+        {"Space chooses the focused person",
+         {kTab},
+         {kSpace},
+         {{option(0), kChecked, 1, {kTick}}, {kAnnouncer, kShown, 1}},
+         {}},
+        {"ticking a box",
+         {option(1)},
+         {box(1, 1)},
+         {{box(1, 1), kFocused, 1}, {box(1, 1), kChecked, 1, {kTick}, {kGrey}}},
+         {{box(1, 1), kNameChanged}, {kAnnouncer, kShown}}},
+        {"unticking a box",
+         {option(1), box(1, 1)},
+         {box(1, 1)},
+         {{box(1, 1), kChecked, 0, {}, {kTick, kGrey}}},
+         {{kAnnouncer, kShown}}},
+        {"checking greys a wrong tick",
+         {option(1), box(1, 0)},
+         {kCheck},
+         {{box(1, 0), kChecked, 0, {kGrey}, {kTick}}, {kAnnouncer, kShown, 1}},
+         {{box(1, 2), kChecked}}},
+        {"checking greys a box left clear",
+         {option(1)},
+         {kCheck},
+         {{box(1, 1), kChecked, 0, {kGrey}, {kTick}}, {kAnnouncer, kShown, 1}},
+         {{box(1, 0), kChecked}, {box(1, 2), kChecked}}},
+        {"ticking a greyed box",
+         {option(1), box(1, 0), kCheck},
+         {box(1, 0)},
+         {{box(1, 0), kChecked, 1, {kTick}, {kGrey}}},
+         {{kAnnouncer, kShown}}},
+        {"a click on a locked box",
+         {option(1)},
+         {box(0, 0)},
+         {{kAnnouncer, kShown, 1}},
+         {{box(0, 0), kChecked}, {box(0, 0), kNameChanged}}},
+        {"clearing",
+         {option(1), box(1, 0), kCheck},
+         {kClear},
+         {{box(1, 0), kChecked, 0, {}, {kTick, kGrey}},
+          {option(1), kChecked, 0, {}, {kTick}},
+          {box(0, 0), kNameChanged},
+          {box(0, 0), kEnabled, 1},
+          {kAnnouncer, kShown, 1}},
+         {}},
+    };
+    return s_cases;
+}
+
+QString describe(const Heard& heard)
+{
+    static const char* const kinds[] = {"option",  "box",       "„Провери“",
+                                        "„Чисти“", "announcer", "text area"};
+    QString element = QString::fromLatin1(kinds[heard.element.kind]);
+    if (heard.element.kind == Element::Option)
+        element += QStringLiteral(" %1").arg(heard.element.row);
+    if (heard.element.kind == Element::Box)
+        element += QStringLiteral(" %1,%2").arg(heard.element.row).arg(heard.element.column);
+    QString text = QStringLiteral("%1 from %2").arg(QString::fromLatin1(heard.type), element);
+    if (heard.detail1 != kAnyDetail)
+        text += QStringLiteral(" (%1)").arg(heard.detail1);
+    if (!heard.has.isEmpty())
+        text += QStringLiteral(" reading ") + heard.has.join(QLatin1Char(','));
+    if (!heard.lacks.isEmpty())
+        text += QStringLiteral(" without ") + heard.lacks.join(QLatin1Char(','));
+    return text;
+}
+
+} // namespace
+
+class AccessibilityEventsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void eventsOfEachAction_data();
+    void eventsOfEachAction();
+
+private:
+    std::unique_ptr<BusListener> m_listener;
+};
+
+void AccessibilityEventsTest::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    m_listener = std::make_unique<BusListener>();
+    const QString problem = m_listener->start();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void AccessibilityEventsTest::eventsOfEachAction_data()
+{
+    QTest::addColumn<int>("index");
+    for (std::size_t i = 0; i < cases().size(); ++i)
+        QTest::newRow(cases()[i].name) << int(i);
+}
+
+void AccessibilityEventsTest::eventsOfEachAction()
+{
+    QFETCH(int, index);
+    const Case& c = cases().at(std::size_t(index));
+    test::WindowProbe probe(test::testContent());
+    QVERIFY2(probe.complete(), probe.problem());
+    QVERIFY2(m_listener->connect(), "no event reached the listener");
+    // A screen reader hears of the focus only in the active window.
+    QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
+
+    const auto objectOf = [&](const Element& element) -> QObject* {
+        switch (element.kind) {
+        case Element::Option:
+            return probe.option(element.row);
+        case Element::Box:
+            return probe.tickBox(element.row, element.column);
+        case Element::CheckButton:
+            return probe.command(Command::Check);
+        case Element::ClearButton:
+            return probe.command(Command::Clear);
+        case Element::Announcer:
+            return probe.window->findChild<Announcer*>();
+        case Element::TextArea:
+            return probe.textArea();
+        case Element::Key:
+            break;
+        }
+        return nullptr;
+    };
+    // A click, or a key; false if the key did nothing.
+    const auto click = [&](const Element& element) {
+        if (element.kind != Element::Key) {
+            probe.click(qobject_cast<QAbstractButton*>(objectOf(element)));
+            return true;
+        }
+        // On X the key reaches the widget a moment later, through the event loop: it is done once
+        // it has moved the focus or chosen a person (what the keys of the cases do).
+        const auto state = [&] {
+            return std::pair(probe.window->focusWidget(), probe.grid().selectedPerson());
+        };
+        const auto before = state();
+        QTest::keyClick(probe.window->focusWidget(), Qt::Key(element.row));
+        return QTest::qWaitFor([&] { return state() != before; });
+    };
+    for (const Element& element : c.before)
+        QVERIFY2(click(element), "a key did nothing");
+    QVERIFY(m_listener->sync());
+    for (const Element& element : c.steps)
+        QVERIFY2(click(element), "a key did nothing");
+    const std::optional<std::vector<BusEvent>> events = m_listener->sync();
+    QVERIFY2(events, "the mark after the steps did not reach the listener");
+
+    const auto path = [&](const Element& element) { return busPath(objectOf(element)); };
+    // The name the element has now, as the window tells it.
+    const auto currentName = [&](const Element& element) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(objectOf(element));
+        return iface ? iface->text(QAccessible::Name) : QStringLiteral("(not accessible)");
+    };
+    const auto matches = [&](const BusEvent& event, const Heard& heard) {
+        if (event.path != path(heard.element) || event.type != QLatin1String(heard.type) ||
+            (heard.detail1 != kAnyDetail && event.detail1 != heard.detail1))
+            return false;
+        for (const QString& state : heard.has)
+            if (!event.states.contains(state))
+                return false;
+        for (const QString& state : heard.lacks)
+            if (event.states.contains(state))
+                return false;
+        return true;
+    };
+
+    QStringList problems;
+    for (const Heard& heard : c.heard) {
+        const auto found = std::find_if(events->begin(), events->end(),
+                                        [&](const BusEvent& e) { return matches(e, heard); });
+        if (found == events->end()) {
+            problems << QStringLiteral("not heard: ") + describe(heard);
+            continue;
+        }
+        const bool readsName = heard.type == kNameChanged || heard.type == kShown;
+        if (readsName && (found->name.isEmpty() || found->name != currentName(heard.element)))
+            problems << QStringLiteral("%1: the reader read the name \"%2\", not \"%3\"")
+                            .arg(describe(heard), found->name, currentName(heard.element));
+    }
+    for (const Heard& heard : c.notHeard)
+        if (std::any_of(events->begin(), events->end(),
+                        [&](const BusEvent& e) { return matches(e, heard); }))
+            problems << QStringLiteral("heard: ") + describe(heard);
+    if (!problems.isEmpty()) {
+        QStringList arrived;
+        for (const BusEvent& event : *events)
+            arrived << QStringLiteral("    ") + event.toString();
+        QFAIL(qPrintable(problems.join(QLatin1Char('\n')) + QStringLiteral("\n  the events:\n") +
+                         arrived.join(QLatin1Char('\n'))));
+    }
+}
+
+KALVETRA_GUI_TEST_MAIN(AccessibilityEventsTest)
+#include "AccessibilityEventsTest.moc"
