@@ -121,21 +121,26 @@ std::string spokenCheckResult(const AnswerGrid& grid)
             wrong.push_back(r);
     const std::size_t right = kRowCount - wrong.size();
     if (wrong.empty())
-        return "Всички девет реда са верни. Упражнението е готово, а с бутона Чисти можете да "
+        return "Всички девет реда са верни. Упражнението е изпълнено. С бутона Чисти можете да "
                "започнете отначало.";
     std::string spoken = right == 0 ? "Нито един от деветте реда не е верен. "
                          : right == 1
                              ? "Верен е един от деветте реда. "
                              : "Верни са " + std::string(kRowCounts[right]) + " от деветте реда. ";
-    // "Грешен е третият вид при А, първият и вторият при Б и вторият при В."
+    // "Грешен е третият вид при А." or "Грешни са третият вид при А, първият и вторият при Б
+    // и вторият при В.": the verb agrees with all the wrong kinds together.
+    std::vector<std::string> kinds(wrong.size());
+    int allKinds = 0;
     for (std::size_t i = 0; i < wrong.size(); ++i) {
         int count = 0;
-        const std::string kinds = wrongKinds(grid, wrong[i], &count);
-        if (i == 0)
-            spoken += count == 1 ? "Грешен е " : "Грешни са ";
-        else
+        kinds[i] = wrongKinds(grid, wrong[i], &count);
+        allKinds += count;
+    }
+    spoken += allKinds == 1 ? "Грешен е " : "Грешни са ";
+    for (std::size_t i = 0; i < wrong.size(); ++i) {
+        if (i > 0)
             spoken += i + 1 == wrong.size() ? " и " : ", ";
-        spoken += kinds;
+        spoken += kinds[i];
         if (i == 0)
             spoken += " вид";
         spoken += " при ";

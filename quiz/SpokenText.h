@@ -41,8 +41,8 @@ inline constexpr std::string_view kSpokenReportTitle = "Отчет от пров
 
 // What to do first, heard with the text area at start.
 inline constexpr std::string_view kSpokenStartHint =
-    "Четенето на всичко прочита условието. С табулация отивате при личностите, а с интервал "
-    "или Enter избирате една.";
+    "Условието се прочита с командата за четене на всичко. С табулация отивате при личностите, "
+    "а с интервал или Enter избирате една от тях.";
 
 // Said once the answers are cleared.
 inline constexpr std::string_view kSpokenCleared = "Отговорите са изчистени.";
