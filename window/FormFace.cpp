@@ -57,11 +57,6 @@ struct PatternDeleter {
 };
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
-struct ConfigDeleter {
-    void operator()(FcConfig* config) const { FcConfigDestroy(config); }
-};
-using Config = std::unique_ptr<FcConfig, ConfigDeleter>;
-
 } // namespace
 
 std::u32string shownCharacters(const QuizContent& content)
@@ -109,13 +104,12 @@ bool keepOnlyFace(std::string_view family, std::u32string_view shown)
                      [characters](char32_t c) { return FcCharSetHasChar(characters, c); }))
         return false;
 
-    // The same configuration again, with a rule that lists that face only: every face is
-    // rejected (an empty pattern matches them all; a glob would reject the font folders
-    // too), and the one file and index accepted, which takes precedence. Accepting the family
-    // instead would keep every copy of it, for example from two packages.
-    const Config config(FcInitLoadConfig());
-    if (!config)
-        return false;
+    // A rule that lists that face only, added to the configuration just loaded, whose fonts
+    // are then listed again: every face is rejected (an empty pattern matches them all; a glob
+    // would reject the font folders too), and the one file and index accepted, which takes
+    // precedence. Accepting the family instead would keep every copy of it, for example from
+    // two packages. Loading the configuration files a second time would cost more than the
+    // fonts left out save on a computer with few.
     const std::string rule =
         "<?xml version=\"1.0\"?><fontconfig><selectfont><acceptfont><pattern>"
         "<patelt name=\"file\"><string>" +
@@ -123,12 +117,11 @@ bool keepOnlyFace(std::string_view family, std::u32string_view shown)
         "</string></patelt><patelt name=\"index\"><int>" + std::to_string(index) +
         "</int></patelt></pattern></acceptfont><rejectfont><pattern/></rejectfont>"
         "</selectfont></fontconfig>";
-    if (!FcConfigParseAndLoadFromMemory(config.get(),
-                                        reinterpret_cast<const FcChar8*>(rule.c_str()), FcTrue) ||
-        !FcConfigBuildFonts(config.get()))
-        return false;
     // Qt's own FcInit() then finds this configuration current and lists this face alone.
-    return FcConfigSetCurrent(config.get());
+    FcConfig* current = FcConfigGetCurrent();
+    return FcConfigParseAndLoadFromMemory(current, reinterpret_cast<const FcChar8*>(rule.c_str()),
+                                          FcTrue) &&
+           FcConfigBuildFonts(current);
 }
 
 bool keepOnlyFormFace()

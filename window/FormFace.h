@@ -18,8 +18,8 @@ std::u32string shownCharacters(const QuizContent& content);
 // leaves fontconfig, in this process's memory, holding just the face fontconfig itself chooses
 // for `family`, provided that face has every character of `shown`; otherwise it changes
 // nothing. The user's and the system's fontconfig settings (substitutions, hinting,
-// antialiasing) stay as they are: the same configuration files are loaded again, with one
-// rule that keeps that face. Nothing is written and no file of the program's own is read.
+// antialiasing) stay as they are: the configuration fontconfig loaded gets one rule more, which
+// keeps that face. Nothing is written and no file of the program's own is read.
 // Call it before the application object exists. Returns whether fontconfig now holds that
 // face alone.
 bool keepOnlyFace(std::string_view family, std::u32string_view shown);
