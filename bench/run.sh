@@ -8,16 +8,22 @@
 #   1. start-up: the program and the floor program (one painted QWidget), started in turn on
 #      a private Xvfb and watched from outside by startup_probe: time from fork to the first
 #      complete frame, and peak resident memory;
-#   2. clicks seen from outside: the program and the floor side by side on the same Xvfb,
+#   2. start-up with many fonts installed: the program with Debian's Noto fonts (about 2,000
+#      faces) against the program with the system's few, and against the floor with the same
+#      many, started in turn; the Noto packages are downloaded once with apt-get download into
+#      the build folder and unpacked there, and a private fontconfig file adds them (nothing is
+#      installed on the machine);
+#   3. clicks seen from outside: the program and the floor side by side on the same Xvfb,
 #      clicked in turn by click_probe (XTest press and release to the window's last DAMAGE),
 #      for an option button, a tick box, „Провери“ with every cell wrong and „Чисти“;
-#   3. idle: CPU time and context switches of the shown, untouched program;
-#   4. a click in the widgets (ClickBench, offscreen): handler and repaint of what changed;
-#   5. the quiz operations alone (CoreBench).
+#   4. idle: CPU time and context switches of the shown, untouched program;
+#   5. a click in the widgets (ClickBench, offscreen): handler and repaint of what changed;
+#   6. the quiz operations alone (CoreBench).
 #
-# Environment: KALVETRA_BENCH_PAIRS (default 15) start-up pairs and click cycles after
-# KALVETRA_BENCH_WARMUP (default 2) warm-up ones; KALVETRA_BENCH_IDLE_MS (default 5000) the idle
-# interval.
+# Environment: KALVETRA_BENCH_PAIRS (default 15) start-up pairs, font triples and click cycles
+# after KALVETRA_BENCH_WARMUP (default 2) warm-up ones; KALVETRA_BENCH_IDLE_MS (default 5000)
+# the idle interval; KALVETRA_BENCH_FONTS (default BUILD_DIR/noto) where the Noto packages are
+# kept and unpacked.
 set -euo pipefail
 
 if [ $# -ne 1 ]; then
@@ -141,8 +147,84 @@ echo "  kalvetra: $k"
 echo "  floor:    $f"
 echo
 
-# --- 2. clicks from outside ------------------------------------------------------------------
-echo "== 2. Clicks under Xvfb (XTest press and release to the last DAMAGE; $warmup warm-up cycles, $pairs cycles) =="
+# --- 2. start-up with many fonts ------------------------------------------------------------
+fonts=${KALVETRA_BENCH_FONTS:-$build/noto}
+mkdir -p "$fonts/debs"
+for package in fonts-noto-core fonts-noto-extra fonts-noto-ui-core fonts-noto-cjk; do
+    compgen -G "$fonts/debs/${package}_*.deb" >/dev/null ||
+        (cd "$fonts/debs" && apt-get download -q "$package" >"$work/download.log" 2>&1) || {
+        echo "run.sh: apt-get download $package failed" >&2
+        cat "$work/download.log" >&2
+        exit 1
+    }
+done
+if [ ! -d "$fonts/root" ]; then
+    rm -rf "$fonts/root.new"
+    for deb in "$fonts/debs"/*.deb; do
+        dpkg-deb -x "$deb" "$fonts/root.new"
+    done
+    mv "$fonts/root.new" "$fonts/root"
+fi
+# fontconfig_file NAME [FOLDER]: the system's configuration with FOLDER's fonts added and a
+# cache folder of this benchmark first, so that fontconfig writes its caches only there.
+fontconfig_file() {
+    cat >"$work/$1.conf" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <cachedir>$fonts/cache</cachedir>
+  <include>/etc/fonts/fonts.conf</include>
+  ${2:+<dir>$2</dir>}
+</fontconfig>
+CONF
+    echo "$work/$1.conf"
+}
+few_fonts=$(fontconfig_file few)
+many_fonts=$(fontconfig_file many "$fonts/root/usr/share/fonts")
+FONTCONFIG_FILE=$many_fonts fc-cache
+faces_few=$(FONTCONFIG_FILE=$few_fonts fc-list | wc -l)
+faces_many=$(FONTCONFIG_FILE=$many_fonts fc-list | wc -l)
+# probe_fonts CONF NAME BINARY: one start under startup_probe with the fonts of CONF.
+probe_fonts() { FONTCONFIG_FILE=$1 probe_one "$2" "$3"; }
+
+echo "== 2. Start-up with many fonts ($faces_many faces against $faces_few; $warmup warm-up triples, $pairs triples) =="
+for _ in $(seq "$warmup"); do
+    probe_fonts "$few_fonts" kalvetra-few "$program" >/dev/null
+    probe_fonts "$many_fonts" kalvetra-many "$program" >/dev/null
+    probe_fonts "$many_fonts" floor-many "$floor" >/dev/null
+done
+printf '%6s %10s %10s %10s %8s %8s %10s %10s %10s %8s %8s\n' triple few_ms many_ms floor_ms m/few m/floor \
+    few_kB many_kB floor_kB m/few m/floor
+: >"$work/fonts"
+for triple in $(seq "$pairs"); do
+    # Each of the three goes first in turn.
+    for turn in 0 1 2; do
+        case $(((triple + turn) % 3)) in
+        0) few=$(probe_fonts "$few_fonts" kalvetra-few "$program") ;;
+        1) many=$(probe_fonts "$many_fonts" kalvetra-many "$program") ;;
+        2) floor_many=$(probe_fonts "$many_fonts" floor-many "$floor") ;;
+        esac
+    done
+    wt=$(field startup_ms "$few"); mt=$(field startup_ms "$many"); ft=$(field startup_ms "$floor_many")
+    wm=$(field hwm_kb "$few"); mm=$(field hwm_kb "$many"); fm=$(field hwm_kb "$floor_many")
+    values=("$wt" "$mt" "$ft" "$(calc "$mt / $wt")" "$(calc "$mt / $ft")"
+            "$wm" "$mm" "$fm" "$(calc "$mm / $wm")" "$(calc "$mm / $fm")")
+    printf '%6d %10s %10s %10s %8s %8s %10s %10s %10s %8s %8s\n' "$triple" "${values[@]}"
+    echo "${values[*]}" >>"$work/fonts"
+done
+fonts_median() { awk -v c="$1" '{ print $c }' "$work/fonts" | median; }
+fonts_few_ms=$(fonts_median 1); fonts_many_ms=$(fonts_median 2); fonts_floor_ms=$(fonts_median 3)
+fonts_time_few=$(fonts_median 4); fonts_time_floor=$(fonts_median 5)
+fonts_few_kb=$(fonts_median 6); fonts_many_kb=$(fonts_median 7); fonts_floor_kb=$(fonts_median 8)
+fonts_memory_few=$(fonts_median 9); fonts_memory_floor=$(fonts_median 10)
+echo "median first frame: kalvetra $fonts_many_ms ms with many fonts, $fonts_few_ms ms with few, floor $fonts_floor_ms ms with many"
+echo "  median ratio many/few $fonts_time_few (goal <= 1.05), kalvetra/floor with many $fonts_time_floor (goal <= 1.05)"
+echo "median peak RSS: kalvetra $fonts_many_kb kB with many fonts, $fonts_few_kb kB with few, floor $fonts_floor_kb kB with many"
+echo "  median ratio many/few $fonts_memory_few (goal <= 1.05), kalvetra/floor with many $fonts_memory_floor (goal <= 1.05)"
+echo
+
+# --- 3. clicks from outside ------------------------------------------------------------------
+echo "== 3. Clicks under Xvfb (XTest press and release to the last DAMAGE; $warmup warm-up cycles, $pairs cycles) =="
 "$click_probe" --cycles "$pairs" --warmup "$warmup" -- "$program" --- "$floor" \
     >"$work/clicks" 2>"$work/clicks.stderr" || {
     echo "run.sh: click_probe failed" >&2
@@ -161,8 +243,8 @@ for figure in option tick check clear; do
 done
 echo
 
-# --- 3. idle (measured here, while the X server is up) ----------------------------------------
-echo "== 3. Idle: the shown window left alone for $idle_ms ms after its first frame =="
+# --- 4. idle (measured here, while the X server is up) ----------------------------------------
+echo "== 4. Idle: the shown window left alone for $idle_ms ms after its first frame =="
 idle=$(probe_one kalvetra "$program" --idle "$idle_ms")
 echo "  kalvetra: $idle"
 idle_cpu=$(field idle_cpu_ms "$idle")
@@ -171,15 +253,15 @@ idle_damage=$(field idle_damage "$idle")
 echo "idle CPU $idle_cpu ms, $idle_wakeups context switches (all threads), $idle_damage repaints on screen (goal: ~0 ms, 0, 0)"
 echo
 
-# --- 4. a click in the widgets ----------------------------------------------------------------
-echo "== 4. One click in the widgets (ClickBench, offscreen): handler + repaint of what changed =="
+# --- 5. a click in the widgets ----------------------------------------------------------------
+echo "== 5. One click in the widgets (ClickBench, offscreen): handler + repaint of what changed =="
 # Debian's libbenchmark says it was "built as DEBUG": that is the library's own code, not the
 # code it times, so the line is left out.
 QT_QPA_PLATFORM=offscreen "$click_bench" --benchmark_min_time=0.3 --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true --benchmark_out="$work/click.csv" \
     --benchmark_out_format=csv 2>&1 | grep -v -e 'XDG_RUNTIME_DIR' -e 'built as DEBUG'
 echo
-echo "== 5. The quiz operations alone (CoreBench, no observer) =="
+echo "== 6. The quiz operations alone (CoreBench, no observer) =="
 "$core_bench" --benchmark_min_time=0.3 --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
     --benchmark_out="$work/core.csv" --benchmark_out_format=csv 2>&1 | grep -v 'built as DEBUG'
 echo
@@ -204,6 +286,18 @@ row "  kalvetra / floor (medians)" "$startup_kalvetra / $startup_floor ms" "" ""
 row "peak resident memory, kalvetra/floor" "${memory_ratio}x" "<= 1.05x" "$(meets "$memory_ratio" '<=' 1.05)"
 row "  kalvetra / floor (medians)" "$memory_kalvetra / $memory_floor kB" "" ""
 row "  CPU to first frame kalvetra / floor" "$cpu_kalvetra / $cpu_floor ms" "" ""
+row "first frame, $faces_many faces / $faces_few (kalvetra)" "${fonts_time_few}x" "<= 1.05x" \
+    "$(meets "$fonts_time_few" '<=' 1.05)"
+row "  with many / with few (medians)" "$fonts_many_ms / $fonts_few_ms ms" "" ""
+row "peak memory, $faces_many faces / $faces_few (kalvetra)" "${fonts_memory_few}x" "<= 1.05x" \
+    "$(meets "$fonts_memory_few" '<=' 1.05)"
+row "  with many / with few (medians)" "$fonts_many_kb / $fonts_few_kb kB" "" ""
+row "first frame with $faces_many faces, kalvetra/floor" "${fonts_time_floor}x" "<= 1.05x" \
+    "$(meets "$fonts_time_floor" '<=' 1.05)"
+row "  kalvetra / floor (medians)" "$fonts_many_ms / $fonts_floor_ms ms" "" ""
+row "peak memory with $faces_many faces, kalvetra/floor" "${fonts_memory_floor}x" "<= 1.05x" \
+    "$(meets "$fonts_memory_floor" '<=' 1.05)"
+row "  kalvetra / floor (medians)" "$fonts_many_kb / $fonts_floor_kb kB" "" ""
 for figure in option tick check clear; do
     case $figure in
     option) label="click an option (row 2)" ;;

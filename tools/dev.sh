@@ -27,7 +27,7 @@ TEST_PACKAGES=("${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${WINE_PACKAGES[@]
                clang-format man-db orca speech-dispatcher espeak-ng dbus at-spi2-core locales
                fonts-dejavu-core qt6-wayland devscripts python3-gi gir1.2-atspi-2.0)
 BENCH_PACKAGES=("${RUN_PACKAGES[@]}" libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev
-                libxtst-dev xvfb x11-utils xdotool)
+                libxtst-dev xvfb x11-utils xdotool fontconfig)
 
 install_missing() {
     local missing=() package
