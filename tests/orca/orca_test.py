@@ -105,6 +105,13 @@ def steps(layout):
          [f"грешно, липсва отметка, {name[chosen]}", "частично отметнат", "Втори вид дейност"],
          [], ["с отметка"]),
         ("Space ticks the greyed box", "space", ["с отметка"], [], ["частично"]),
+        # Where Am I says the box's true state, and its category, after every change.
+        ("Where Am I on the box", "KP_Enter", [f"с отметка, {name[chosen]}", "Втори вид дейност"],
+         [], ["частично"]),
+        ("Space clears the box", "space", ["без отметка"], [], ["частично"]),
+        ("Where Am I on the cleared box", "KP_Enter", [f"без отметка, {name[chosen]}"], [],
+         ["частично"]),
+        ("Space ticks it again", "space", ["с отметка"], [], ["частично"]),
         ("Tab", "Tab", ["Трети вид дейност"], [], []),
         ("Tab to „Провери“", "Tab", ["Провери бутон"], [], []),
         ("Space checks again", "space", [RIGHT_ROWS[1], f"при {name[first_wrong]}"], [],

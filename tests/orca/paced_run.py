@@ -28,6 +28,7 @@ KEY_ECHOES = {"табулация", "интервал", "ляв shift", "стр�
               "въвеждане"}
 
 ALL_RIGHT = "Всички девет реда са верни."
+CATEGORY = "вид дейност"  # in every category as it is spoken
 
 # The pupil's mistakes at first, against the key: a box of each of these (row, column) wrong.
 # Rows 3 and 7 of the shipped content miss a tick, rows 5 and 9 have one too many.
@@ -51,7 +52,8 @@ def speech_seconds(text):
 
 class Step:
     """One key of the pupil: `box` is the (row, column) of the tick box it moves onto or
-    changes; `listen`: the pupil listens to the end; `wait`: a text the key surely brings."""
+    changes; `listen`: the pupil listens to the end; `wait`: a text the key surely brings, so
+    that nothing it brings is taken for the next key's."""
 
     def __init__(self, key, box=None, moves=False, listen=False, wait=None):
         self.key, self.box, self.moves, self.listen, self.wait = key, box, moves, listen, wait
@@ -77,8 +79,11 @@ class Pupil:
         self.steps.append(step)
         return step
 
-    def move(self, key, box, **kwargs):
-        return self.press(key, box=box, moves=True, **kwargs)
+    def move(self, key, box, wait=None, **kwargs):
+        """A key that moves the focus onto a tick box, whose category is the last thing said
+        of it."""
+        return self.press(key, box=box, moves=True, wait=[CATEGORY] + ([wait] if wait else []),
+                          **kwargs)
 
     def space(self, box):
         state = CLEAR if self.cells.get(box, CLEAR) == TICKED else TICKED
@@ -168,7 +173,8 @@ def play(session, steps):
     """Presses each key for real and keeps what Orca says after it."""
     for step in steps:
         pressed = session.key(step.key) if step.key else time.time()
-        said = session.listen_timed([step.wait] if step.wait else [], more_than=KEY_ECHOES)
+        wait = step.wait if isinstance(step.wait, list) else [step.wait] if step.wait else []
+        said = session.listen_timed(wait, more_than=KEY_ECHOES)
         if len(said) > 1 and said[0][1].strip() in KEY_ECHOES:
             said = said[1:]
         step.said = [text for _, text in said]
