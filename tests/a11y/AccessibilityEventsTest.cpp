@@ -216,13 +216,17 @@ const char* const kEnabled = "object:state-changed:enabled";
 const char* const kFocused = "object:state-changed:focused";
 const char* const kNameChanged = "object:property-change:accessible-name";
 const char* const kShown = "object:state-changed:showing";
+const char* const kMixed = "object:state-changed:indeterminate";
+const char* const kDescriptionChanged = "object:property-change:accessible-description";
 const char* const kTextInserted = "object:text-changed:insert";
 
 constexpr int kAnyDetail = -1;
 
 // An event of `type` from `element`, with the first detail (a new state: 1 on, 0 off), and the
 // states the reader must and must not read of the element then. A changed name and a shown
-// announcement are also read: the reader must get the name the element has now.
+// notification are also read: the reader must get the name the element has now; a changed
+// description must carry the words the window handed to screen readers last (the sentence a
+// button speaks when it is pressed).
 struct Heard {
     Element element;
     const char* type;
@@ -255,6 +259,7 @@ const std::vector<Case>& cases()
           {box(0, 0), kNameChanged},
           {box(0, 0), kEnabled, 0},
           {box(8, 2), kNameChanged},
+          {kTextArea, kNameChanged},
           {kTextArea, kTextInserted},
           {kAnnouncer, kShown, 1}},
          {{box(1, 0), kNameChanged}, {box(1, 0), kEnabled}}},
@@ -279,30 +284,42 @@ const std::vector<Case>& cases()
          {kSpace},
          {{option(0), kChecked, 1, {kTick}}, {kAnnouncer, kShown, 1}},
          {}},
+        // A box's name says its state.
         {"ticking a box",
          {option(1)},
          {box(1, 1)},
-         {{box(1, 1), kFocused, 1}, {box(1, 1), kChecked, 1, {kTick}, {kGrey}}},
-         {{box(1, 1), kNameChanged}, {kAnnouncer, kShown}}},
+         {{box(1, 1), kFocused, 1},
+          {box(1, 1), kChecked, 1, {kTick}, {kGrey}},
+          {box(1, 1), kNameChanged}},
+         {{box(1, 1), kMixed}, {kAnnouncer, kShown}}},
         {"unticking a box",
          {option(1), box(1, 1)},
          {box(1, 1)},
-         {{box(1, 1), kChecked, 0, {}, {kTick, kGrey}}},
+         {{box(1, 1), kChecked, 0, {}, {kTick, kGrey}}, {box(1, 1), kNameChanged}},
          {{kAnnouncer, kShown}}},
+        // „Провери“ and „Чисти“ speak as they are pressed, before the boxes change.
         {"checking greys a wrong tick",
          {option(1), box(1, 0)},
          {kCheck},
-         {{box(1, 0), kChecked, 0, {kGrey}, {kTick}}, {kAnnouncer, kShown, 1}},
-         {{box(1, 2), kChecked}}},
+         {{kCheck, kDescriptionChanged},
+          {box(1, 0), kMixed, 1},
+          {box(1, 0), kChecked, 0, {kGrey}, {kTick}},
+          {box(1, 0), kNameChanged},
+          {kTextArea, kNameChanged}},
+         {{box(1, 2), kChecked}, {box(1, 2), kMixed}, {kAnnouncer, kShown}}},
         {"checking greys a box left clear",
          {option(1)},
          {kCheck},
-         {{box(1, 1), kChecked, 0, {kGrey}, {kTick}}, {kAnnouncer, kShown, 1}},
+         {{kCheck, kDescriptionChanged},
+          {box(1, 1), kMixed, 1},
+          {box(1, 1), kChecked, 0, {kGrey}, {kTick}}},
          {{box(1, 0), kChecked}, {box(1, 2), kChecked}}},
         {"ticking a greyed box",
          {option(1), box(1, 0), kCheck},
          {box(1, 0)},
-         {{box(1, 0), kChecked, 1, {kTick}, {kGrey}}},
+         {{box(1, 0), kMixed, 0},
+          {box(1, 0), kChecked, 1, {kTick}, {kGrey}},
+          {box(1, 0), kNameChanged}},
          {{kAnnouncer, kShown}}},
         {"a click on a locked box",
          {option(1)},
@@ -312,12 +329,13 @@ const std::vector<Case>& cases()
         {"clearing",
          {option(1), box(1, 0), kCheck},
          {kClear},
-         {{box(1, 0), kChecked, 0, {}, {kTick, kGrey}},
+         {{kClear, kDescriptionChanged},
+          {box(1, 0), kMixed, 0},
+          {box(1, 0), kChecked, 0, {}, {kTick, kGrey}},
           {option(1), kChecked, 0, {}, {kTick}},
           {box(0, 0), kNameChanged},
-          {box(0, 0), kEnabled, 1},
-          {kAnnouncer, kShown, 1}},
-         {}},
+          {box(0, 0), kEnabled, 1}},
+         {{kAnnouncer, kShown}}},
     };
     return s_cases;
 }
@@ -326,7 +344,7 @@ QString describe(const Heard& heard)
 {
     static const char* const kinds[] = {"option",  "box",       "„Провери“",
                                         "„Чисти“", "announcer", "text area"};
-    QString element = QString::fromLatin1(kinds[heard.element.kind]);
+    QString element = QString::fromUtf8(kinds[heard.element.kind]);
     if (heard.element.kind == Element::Option)
         element += QStringLiteral(" %1").arg(heard.element.row);
     if (heard.element.kind == Element::Box)
@@ -422,6 +440,11 @@ void AccessibilityEventsTest::eventsOfEachAction()
     QVERIFY2(events, "the mark after the steps did not reach the listener");
 
     const auto path = [&](const Element& element) { return busPath(objectOf(element)); };
+    // The words the window handed to screen readers last.
+    const auto lastAnnouncement = [&] {
+        auto* announcer = probe.window->findChild<Announcer*>();
+        return announcer ? announcer->lastWords() : QString();
+    };
     // The name the element has now, as the window tells it.
     const auto currentName = [&](const Element& element) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(objectOf(element));
@@ -448,10 +471,20 @@ void AccessibilityEventsTest::eventsOfEachAction()
             problems << QStringLiteral("not heard: ") + describe(heard);
             continue;
         }
-        const bool readsName = heard.type == kNameChanged || heard.type == kShown;
-        if (readsName && (found->name.isEmpty() || found->name != currentName(heard.element)))
-            problems << QStringLiteral("%1: the reader read the name \"%2\", not \"%3\"")
-                            .arg(describe(heard), found->name, currentName(heard.element));
+        // What the reader then speaks: the element's name, or the words a new description
+        // carries; it must be what the window holds now.
+        const bool byName = heard.type == kNameChanged || heard.type == kShown;
+        const bool byDescription = heard.type == kDescriptionChanged;
+        if (!byName && !byDescription)
+            continue;
+        const QString expected = byName ? currentName(heard.element) : lastAnnouncement();
+        const auto said = [&](const BusEvent& e) {
+            return matches(e, heard) && !expected.isEmpty() &&
+                   (byName ? e.name : e.text) == expected;
+        };
+        if (std::none_of(events->begin(), events->end(), said))
+            problems << QStringLiteral("%1: the reader got \"%2\", not \"%3\"")
+                            .arg(describe(heard), byName ? found->name : found->text, expected);
     }
     for (const Heard& heard : c.notHeard)
         if (std::any_of(events->begin(), events->end(),
