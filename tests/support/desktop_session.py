@@ -175,6 +175,8 @@ def main():
         keep, args = args[1], args[2:]
     if args[:1] != ["--"] or len(args) < 2:
         sys.exit(__doc__)
+    # Ended from outside (a time limit), the session still ends what it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
     session = DesktopSession()
     status = 1
     try:
