@@ -100,7 +100,7 @@ std::string spokenCell(const QuizContent& content, int row, int column, CellStat
     case CellState::Greyed:
         // Checking greys a box whose answer disagrees with the key: a missing tick where the
         // kind of activity applies, a tick where it does not.
-        spoken = content.applies(row, column) ? "грешно, липсва отметка" : "грешна отметка";
+        spoken = content.applies(row, column) ? "липсва отметка" : "грешна отметка";
         break;
     }
     spoken += ", ";

@@ -124,14 +124,13 @@ TEST_P(SpokenCell, SaysTheStateAndThePerson)
 
 INSTANTIATE_TEST_SUITE_P(
     States, SpokenCell,
-    testing::Values(CellCase{"Clear", 0, 0, CellState::Clear, "без отметка, Първо лице"},
-                    CellCase{"Ticked", 8, 1, CellState::Ticked, "с отметка, Девето лице"},
-                    CellCase{"GreyedWhereTheKindApplies", 0, 2, CellState::Greyed,
-                             "грешно, липсва отметка, Първо лице"},
-                    CellCase{"GreyedWhereItDoesNot", 0, 0, CellState::Greyed,
-                             "грешна отметка, Първо лице"},
-                    CellCase{"GreyedInAnotherColumn", 5, 0, CellState::Greyed,
-                             "грешно, липсва отметка, Шесто лице"}),
+    testing::Values(
+        CellCase{"Clear", 0, 0, CellState::Clear, "без отметка, Първо лице"},
+        CellCase{"Ticked", 8, 1, CellState::Ticked, "с отметка, Девето лице"},
+        CellCase{"GreyedWhereTheKindApplies", 0, 2, CellState::Greyed,
+                 "липсва отметка, Първо лице"},
+        CellCase{"GreyedWhereItDoesNot", 0, 0, CellState::Greyed, "грешна отметка, Първо лице"},
+        CellCase{"GreyedInAnotherColumn", 5, 0, CellState::Greyed, "липсва отметка, Шесто лице"}),
     [](const testing::TestParamInfo<CellCase>& info) { return info.param.name; });
 
 TEST(SpokenText, ABiographyIsTitledByItsPerson)

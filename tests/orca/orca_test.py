@@ -102,7 +102,7 @@ def steps(layout):
         ("Shift+Tab to column III", "shift+Tab", ["Трети вид дейност", "без отметка"], [], []),
         # The greyed box says that it is wrong and that the pupil's answer in it was no tick.
         ("Shift+Tab to the greyed box", "shift+Tab",
-         [f"грешно, липсва отметка, {name[chosen]}", "частично отметнат", "Втори вид дейност"],
+         [f"липсва отметка, {name[chosen]}", "частично отметнат", "Втори вид дейност"],
          [], ["с отметка"]),
         ("Space ticks the greyed box", "space", ["с отметка"], [], ["частично"]),
         # Where Am I says the box's true state, and its category, after every change.
@@ -227,6 +227,11 @@ def paced(layout, transcript_file):
         print(f"Paced run: {f['keys']} keys, {f['speech']:.0f} s of speech heard, "
               f"{to_all_right} from the first key to \"{paced_run.ALL_RIGHT}\"; "
               f"a box's state heard whole on {f['moves_heard']} of {f['moves']} moves onto it")
+        median = len(f["to_state"]) // 2
+        print(f"Paced run: seconds from a move onto a box to the end of its state, median "
+              f"{f['to_state'][median]:.1f}, at most {f['to_state'][-1]:.1f}; to the end of its "
+              f"person's name, median {f['to_person'][median]:.1f}, at most "
+              f"{f['to_person'][-1]:.1f}")
         print(f"Paced run: seconds from the key to the result of „Провери“ "
               f"{paced_run.latencies(steps, 'check')}, to the confirmation of „Чисти“ "
               f"{paced_run.latencies(steps, 'clear')}")

@@ -21,7 +21,7 @@ RATE = 175  # words a minute: espeak-ng at speech-dispatcher's rate 0, which Orc
 # wrong answer), which say what the pupil's answer in it was.
 CLEAR, TICKED, GREYED = "clear", "ticked", "greyed"
 ORCA_STATE = {CLEAR: "без отметка", TICKED: "с отметка", GREYED: "частично отметнат"}
-GREYED_WORDS = ("частично отметнат", "грешна отметка", "грешно, липсва отметка")
+GREYED_WORDS = ("частично отметнат", "грешна отметка", "липсва отметка")
 
 # Orca's echo of the keys the pupil presses.
 KEY_ECHOES = {"табулация", "интервал", "ляв shift", "стрелка надолу", "стрелка нагоре", "плюс",
@@ -68,14 +68,16 @@ class Step:
 class Pupil:
     """Writes the pupil's keys and keeps the true state of each tick box alongside."""
 
-    def __init__(self, key):
+    def __init__(self, key, names):
         self.key = key  # key[row][column]: whether the kind of activity applies
+        self.names = names  # the persons' names, by row
         self.steps = []
         self.cells = {}  # (row, column) -> state
 
     def press(self, key, **kwargs):
         step = Step(key, **kwargs)
         step.truth = self.cells.get(step.box, CLEAR) if step.box else None
+        step.person = self.names[step.box[0]] if step.box else None
         self.steps.append(step)
         return step
 
@@ -122,7 +124,7 @@ def exercise(layout):
     to left, and the result of „Провери“ says which kinds of activity to fix in which row."""
     key = [person["applies"] for person in layout.persons]
     answers = [[key[r][c] != ((r, c) in MISTAKES) for c in range(3)] for r in range(9)]
-    p = Pupil(key)
+    p = Pupil(key, [person["name"] for person in layout.persons])
     p.press(None, listen=True, wait="само за четене")  # the window appears: no key yet
     p.press("KP_Add", listen=True, wait="работата си")  # say all: the statement
     p.press("Tab")  # into the persons
@@ -229,6 +231,11 @@ def figures(steps):
                 to_all_right = t + speech_seconds(text[:end])
         t += step.seconds
     moves = [s for s in steps if s.moves]
+    to_state, to_person = [], []
+    for step in moves:
+        words = GREYED_WORDS if step.truth == GREYED else (ORCA_STATE[step.truth],)
+        to_state.append(seconds_to(step, words))
+        to_person.append(seconds_to(step, (step.person,)))
     return {
         "keys": sum(1 for s in steps if s.key),
         "speech": sum(s.spoken for s in steps),
@@ -236,7 +243,20 @@ def figures(steps):
         "moves": len(moves),
         "moves_heard": len(moves) - sum(
             1 for p in check(moves) if "not heard whole" in p),
+        "to_state": sorted(to_state),
+        "to_person": sorted(to_person),
     }
+
+
+def seconds_to(step, words):
+    """Seconds in the model from the key to the end of the first of `words` it brings."""
+    t = 0.0
+    for text in step.said:
+        found = [text.index(w) + len(w) for w in words if w in text]
+        if found:
+            return t + speech_seconds(text[:min(found)])
+        t += speech_seconds(text)
+    return float("inf")
 
 
 def transcript(steps):
