@@ -128,8 +128,11 @@ def main():
         window = wait_for("the window started from the Start-menu shortcut", windows)[0]
         subprocess.run(["xdotool", "key", "--window", window, "alt+F4"], env=wine.env, check=True,
                        capture_output=True)
-        wait_for("the program to end", lambda: not windows())
         assert starter.wait(timeout=60) == 0, "start failed"
+        # The window goes before the program has ended; a program still running would keep
+        # its files from being replaced or removed.
+        wait_for("the window to close", lambda: not windows())
+        wine.wait_idle()
 
         newer_msi = os.path.join(scratch, "newer.msi")
         newer = newer_installer(build, version, newer_msi)

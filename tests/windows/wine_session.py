@@ -65,6 +65,11 @@ class WineSession:
         stop(self.xvfb)
         shutil.rmtree(self.root, ignore_errors=True)
 
+    def wait_idle(self):
+        """Waits until every Windows program of the prefix has ended (Wine's own services end
+        with the last of them)."""
+        subprocess.run(["wineserver", "-w"], env=self.env, check=True, timeout=TIMEOUT)
+
     def stop(self):
         """Ends every Wine process of the prefix and waits until they are gone."""
         subprocess.run(["wineserver", "-k"], env=self.env, check=False)
