@@ -36,16 +36,15 @@ packaged=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/' | wc -l)
 # Started as the desktop's menu starts it: the entry's command, its field codes dropped,
 # found on the standard PATH.
 command=$(sed -n 's/^Exec=//p' "/usr/share/applications/$id.desktop" | sed 's/ *%[a-zA-Z]//g')
-exec 3< <(Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp 4>&1 2>/dev/null & echo "xvfb $!")
-read -r _ xvfb <&3
-read -r display <&3
-env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$home" DISPLAY=":$display" \
+coproc XSERVER { exec python3 "$(dirname "$0")/../support/private_x.py" --serve 800x600x24; }
+read -r display <&"${XSERVER[0]}"
+env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$home" DISPLAY="$display" \
     sh -c "exec $command" >"$out_dir/start.log" 2>&1 &
 app=$!
 mapped=
 for _ in $(seq 200); do
-    window=$(DISPLAY=":$display" xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n 1) || true
-    if [ -n "$window" ] && DISPLAY=":$display" xwininfo -id "$window" | grep -q 'Map State: IsViewable'; then
+    window=$(DISPLAY="$display" xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n 1) || true
+    if [ -n "$window" ] && DISPLAY="$display" xwininfo -id "$window" | grep -q 'Map State: IsViewable'; then
         mapped=yes
         break
     fi
@@ -59,7 +58,8 @@ else
 fi
 kill "$app" 2>/dev/null || true
 wait "$app" 2>/dev/null || true
-kill "$xvfb" 2>/dev/null || true
+kill "$XSERVER_PID" 2>/dev/null || true
+wait "$XSERVER_PID" 2>/dev/null || true
 
 apt_get purge kalvetra >>"$out_dir/install.log" 2>&1 || fail "apt-get purge failed"
 dpkg-query -W -f='${Status}' kalvetra 2>/dev/null | grep -q 'ok installed\|config-files' &&
