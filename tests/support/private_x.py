@@ -55,7 +55,15 @@ def _start_on(number, screen, extra, spawn):
         os.close(write_fd)
         write_fd = None
         # Xvfb writes the number when it is ready; nothing means it ended without starting.
-        ready = os.read(read_fd, 16).decode().strip()
+        # It writes the number and the line's end separately and ends if the second write
+        # finds the pipe closed: the line is read whole.
+        ready = b""
+        while not ready.endswith(b"\n"):
+            chunk = os.read(read_fd, 16)
+            if not chunk:
+                break
+            ready += chunk
+        ready = ready.decode().strip()
     finally:
         if write_fd is not None:
             os.close(write_fd)
