@@ -125,7 +125,8 @@ def main():
             return subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
                                    layout.form["title"]],
                                   env=wine.env, capture_output=True, text=True).stdout.split()
-        window = wait_for("the window started from the Start-menu shortcut", windows)[0]
+        window = wait_for("the window started from the Start-menu shortcut", windows,
+                          wine.x_state)[0]
         subprocess.run(["xdotool", "key", "--window", window, "alt+F4"], env=wine.env, check=True,
                        capture_output=True)
         assert starter.wait(timeout=60) == 0, "start failed"

@@ -64,7 +64,7 @@ def main():
         app = wine.start(wine.windows_path(program))
         window = wait_for("the window", lambda: subprocess.run(
             ["xdotool", "search", "--onlyvisible", "--name", form["title"]], env=env,
-            capture_output=True, text=True).stdout.split())[0]
+            capture_output=True, text=True).stdout.split(), wine.x_state)[0]
         title = xdotool("getwindowname", window).strip()
         assert title == form["title"], title
         geometry = dict(line.split("=", 1)

@@ -75,6 +75,18 @@ class WineSession:
         subprocess.run(["wineserver", "-k"], env=self.env, check=False)
         subprocess.run(["wineserver", "-w"], env=self.env, check=False)
 
+    def x_state(self):
+        """What the X server shows, for a failure's message: whether it answers, and the names
+        of its visible windows."""
+        if self.xvfb.poll() is not None:
+            return f"the X server ended with {self.xvfb.returncode}"
+        listed = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", ""],
+                                env=self.env, capture_output=True, text=True)
+        names = [subprocess.run(["xdotool", "getwindowname", w], env=self.env,
+                                capture_output=True, text=True).stdout.strip()
+                 for w in listed.stdout.split()]
+        return f"visible windows {names} {listed.stderr.strip()}"
+
     def windows_path(self, unix_path):
         """The Windows name of a Unix path (Wine's Z: drive is the Unix root)."""
         return "Z:" + os.path.abspath(unix_path).replace("/", "\\")
