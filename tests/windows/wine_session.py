@@ -55,9 +55,14 @@ class WineSession:
         self.env = env
         if self.dll_dirs:
             self.env["WINEPATH"] = ";".join(self.windows_path(d) for d in self.dll_dirs)
-        self.run("wineboot", "-i")
-        self.run("reg", "add", r"HKCU\Software\Wine\Fonts\Replacements", "/v", "Times New Roman",
-                 "/t", "REG_SZ", "/d", "Liberation Serif", "/f")
+        try:
+            self.run("wineboot", "-i")
+            self.run("reg", "add", r"HKCU\Software\Wine\Fonts\Replacements", "/v",
+                     "Times New Roman", "/t", "REG_SZ", "/d", "Liberation Serif", "/f")
+        except BaseException:
+            # A session that did not start leaves nothing running or behind either.
+            self.__exit__(None, None, None)
+            raise
         return self
 
     def __exit__(self, *exc):
