@@ -19,25 +19,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from polling import Timeout, wait_for  # noqa: E402,F401
 from private_x import start_xvfb  # noqa: E402
 
 NEEDED = ["Xvfb", "xdotool", "dbus-daemon", "/usr/libexec/at-spi-bus-launcher"]
-
-
-class Timeout(Exception):
-    pass
-
-
-def wait_for(what, probe, timeout):
-    """Polls probe() until it returns a true value, or raises Timeout."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Timeout(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(0.05)
 
 
 class DesktopSession:

@@ -14,9 +14,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from polling import wait_or_fail  # noqa: E402
 from private_x import start_xvfb, stop  # noqa: E402
 
 TIMEOUT = 120.0  # seconds to wait for anything Wine or the X server has to do, on a loaded machine
@@ -24,13 +24,7 @@ TIMEOUT = 120.0  # seconds to wait for anything Wine or the X server has to do, 
 
 def wait_for(what, probe, detail=None):
     """Polls probe() until it returns a true value; fails after TIMEOUT, saying detail()."""
-    deadline = time.monotonic() + TIMEOUT
-    while time.monotonic() < deadline:
-        value = probe()
-        if value:
-            return value
-        time.sleep(0.1)
-    sys.exit(f"FAIL: timed out waiting for {what}" + (f": {detail()}" if detail else ""))
+    return wait_or_fail(what, probe, TIMEOUT, detail, 0.1)
 
 
 class WineSession:

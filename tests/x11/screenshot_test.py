@@ -10,10 +10,10 @@ usage: screenshot_test.py PROGRAM LAYOUT_JSON [--save PNG]   (--save keeps the s
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from layout_export import Layout  # noqa: E402
+from polling import wait_or_fail  # noqa: E402
 from private_x import start_xvfb, stop  # noqa: E402
 
 TIMEOUT = 60.0  # seconds to wait for anything the X server has to show, on a loaded machine too
@@ -25,13 +25,7 @@ def run(*args, **kw):
 
 def wait_for(what, probe, detail=None):
     """Polls probe() until it returns a true value; fails after TIMEOUT, saying detail()."""
-    deadline = time.monotonic() + TIMEOUT
-    while time.monotonic() < deadline:
-        value = probe()
-        if value:
-            return value
-        time.sleep(0.05)
-    sys.exit(f"FAIL: timed out waiting for {what}" + (f": {detail()}" if detail else ""))
+    return wait_or_fail(what, probe, TIMEOUT, detail, 0.05)
 
 
 class Screenshot:
