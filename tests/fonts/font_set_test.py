@@ -37,14 +37,18 @@ def check(name, condition, detail=""):
 
 def font_set(root, folders, rules=""):
     """A private fontconfig set under root: FOLDERS maps a folder name to the font files linked
-    into it. Returns the environment that makes fontconfig use that set alone."""
+    into it; the configuration names the first part of each ("fonts" of "fonts/dejavu"), as
+    the system's names the folder above all its fonts. Returns the environment that makes
+    fontconfig use that set alone."""
     lines = [f"<cachedir>{root}/cache</cachedir>"]
     for name, files in folders.items():
         folder = os.path.join(root, name)
         os.makedirs(folder)
         for path in files:
             os.symlink(path, os.path.join(folder, os.path.basename(path)))
-        lines.append(f"<dir>{folder}</dir>")
+        configured = f"<dir>{os.path.join(root, name.split('/')[0])}</dir>"
+        if configured not in lines:
+            lines.append(configured)
     lines.append('<include ignore_missing="yes">/etc/fonts/conf.d</include>')
     with open(os.path.join(root, "fonts.conf"), "w", encoding="utf-8") as conf:
         conf.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n'
@@ -92,6 +96,28 @@ def without(character):
 </match>"""
 
 
+# A scan rule that makes Liberation Serif's faces variable ones: fontconfig, asked for a fixed
+# face, then prefers a fixed face of another family.
+VARIABLE_SERIF = """<match target="scan">
+  <test name="family"><string>Liberation Serif</string></test>
+  <edit name="variable" mode="assign"><bool>true</bool></edit>
+</match>"""
+
+# The user's own rule that leaves out Liberation Serif's regular face.
+NO_REGULAR_SERIF = """<selectfont><rejectfont>
+  <glob>*/LiberationSerif-Regular.ttf</glob>
+</rejectfont></selectfont>"""
+
+
+def alone_as_fontconfig_chooses(root, env, r, file=None):
+    """None if fontconfig holds one face, the one fc-match gives with all faces listed (and
+    that face is FILE, where given); else the report."""
+    matched = fc(env, "fc-match", "-f", "%{file}:%{index}", "Times New Roman")
+    return None if (r["kept"] == ["1"] and r["face"] == [matched] and len(r["qt"]) == 1
+                    and (file is None or matched.startswith(f"{root}/") and
+                         os.path.basename(matched) == f"{os.path.basename(file)}:0")) else r
+
+
 # The user's own rules: another serif for Times New Roman, and no antialiasing.
 USER_RULES = """<alias binding="strong"><family>Times New Roman</family>
   <prefer><family>DejaVu Serif</family></prefer></alias>
@@ -105,12 +131,22 @@ CASES = [
          r["kept"] == ["1"] and r["face"] == [in_folder(root, "liberation", SERIF)]
          and r["qt"] == ["Liberation Serif/Regular"] and r["form"] == ["Liberation Serif"]
          and r["antialias"] == ["1"]) else r),
+    ("faces in folders below the configured one: Liberation Serif alone is kept",
+     {"fonts/liberation": LIBERATION, "fonts/dejavu": DEJAVU, "fonts/dejavu/more": [SERIF]}, "",
+     lambda root, env, r: alone_as_fontconfig_chooses(root, env, r, SERIF)),
     ("the same face in two folders: only the file fontconfig matched",
-     {"liberation": LIBERATION, "again": [SERIF]}, "",
-     lambda root, env, r: None if (
-         r["kept"] == ["1"] and len(r["face"]) == 1
-         and r["face"][0] == fc(env, "fc-match", "-f", "%{file}:%{index}", "Times New Roman")
-         and r["qt"] == ["Liberation Serif/Regular"]) else r),
+     {"fonts/liberation": LIBERATION, "fonts/again": [SERIF]}, "",
+     lambda root, env, r: alone_as_fontconfig_chooses(root, env, r, SERIF)),
+    ("no face of Times New Roman or its equals: the serif fontconfig gives",
+     {"fonts/dejavu": DEJAVU, "fonts/sans": [p for p in LIBERATION if "Serif" not in p]}, "",
+     lambda root, env, r: alone_as_fontconfig_chooses(root, env, r, DEJAVU_SERIF)),
+    ("Times New Roman's equals only in faces fontconfig does not prefer: the face all give",
+     {"fonts/liberation": LIBERATION, "fonts/dejavu": DEJAVU}, VARIABLE_SERIF,
+     lambda root, env, r: alone_as_fontconfig_chooses(root, env, r, DEJAVU_SERIF)),
+    ("the user's rule leaves out the regular face: the face fontconfig gives without it",
+     {"fonts/liberation": LIBERATION, "fonts/dejavu": DEJAVU}, NO_REGULAR_SERIF,
+     lambda root, env, r: alone_as_fontconfig_chooses(root, env, r) or (
+         r if r["face"][0].endswith("LiberationSerif-Regular.ttf:0") else None)),
     ("the face lacks the en dash of the texts: every face stays",
      {"liberation": LIBERATION, "dejavu": DEJAVU}, without("–"),
      lambda root, env, r: None if (
@@ -136,8 +172,8 @@ with tempfile.TemporaryDirectory(prefix="kalvetra-fonts-") as work:
 
     # The README's screenshot: row 4 chosen, answered right, checked,
     # with the system's fonts and with a private set of many.
-    many = font_set(os.path.join(work, "many"), {"liberation": LIBERATION, "dejavu": DEJAVU,
-                                                 "again": [SERIF]})
+    many = font_set(os.path.join(work, "many"), {"fonts/liberation": LIBERATION,
+                                                 "fonts/dejavu": DEJAVU, "fonts/again": [SERIF]})
     readme = Screenshot.of_file(README_SHOT)
     row = 3
     applies = LAYOUT.persons[row]["applies"]
