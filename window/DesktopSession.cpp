@@ -32,29 +32,23 @@ bool hasSessionBus()
 }
 
 // The address the accessibility bus publishes on the X root window, or "" where it has none.
-std::string accessibilityBusOfDisplay()
+std::string accessibilityBusOfDisplay(xcb_connection_t* connection, int screenNumber)
 {
-    int screenNumber = 0;
-    const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> connection(
-        xcb_connect(nullptr, &screenNumber), xcb_disconnect);
-    if (xcb_connection_has_error(connection.get()))
-        return {};
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
         xcb_screen_next(&screens);
     if (screens.rem == 0)
         return {};
     constexpr std::string_view kName = "AT_SPI_BUS";
     const std::unique_ptr<xcb_intern_atom_reply_t, void (*)(void*)> atom(
-        xcb_intern_atom_reply(connection.get(),
-                              xcb_intern_atom(connection.get(), 1, kName.size(), kName.data()),
-                              nullptr),
+        xcb_intern_atom_reply(connection,
+                              xcb_intern_atom(connection, 1, kName.size(), kName.data()), nullptr),
         std::free);
     if (!atom || atom->atom == XCB_ATOM_NONE)
         return {};
     const std::unique_ptr<xcb_get_property_reply_t, void (*)(void*)> property(
-        xcb_get_property_reply(connection.get(),
-                               xcb_get_property(connection.get(), 0, screens.data->root, atom->atom,
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, screens.data->root, atom->atom,
                                                 XCB_ATOM_STRING, 0, 1024),
                                nullptr),
         std::free);
@@ -66,7 +60,7 @@ std::string accessibilityBusOfDisplay()
 
 } // namespace
 
-void prepareDesktopSession()
+HeldDisplay prepareDesktopSession()
 {
     // X11 unless the user chose a platform. On a Wayland desktop Qt's own Wayland plugin, where
     // it is installed, draws its own title bar, with a maximise button for this fixed-size
@@ -77,7 +71,7 @@ void prepareDesktopSession()
         setenv("QT_QPA_PLATFORM", "xcb", 1);
 
     if (hasSessionBus())
-        return;
+        return {};
     // Without a session bus libdbus would start one of its own (dbus-launch), which writes
     // into the home folder and outlives the program. An address that no bus can answer keeps
     // Qt's requests to the session bus failing at once instead.
@@ -85,9 +79,21 @@ void prepareDesktopSession()
     // Qt finds the screen reader's bus through the session bus, and looks at the X display
     // only after that; without one it looks nowhere, so the display's address is given to it.
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (!isSet("AT_SPI_BUS_ADDRESS") && std::strncmp(platform ? platform : "", "xcb", 3) == 0)
-        if (const std::string address = accessibilityBusOfDisplay(); !address.empty())
-            setenv("AT_SPI_BUS_ADDRESS", address.c_str(), 1);
+    if (isSet("AT_SPI_BUS_ADDRESS") || std::strncmp(platform ? platform : "", "xcb", 3) != 0)
+        return {};
+    int screenNumber = 0;
+    HeldDisplay display(xcb_connect(nullptr, &screenNumber));
+    if (xcb_connection_has_error(display.get()))
+        return {};
+    if (const std::string address = accessibilityBusOfDisplay(display.get(), screenNumber);
+        !address.empty())
+        setenv("AT_SPI_BUS_ADDRESS", address.c_str(), 1);
+    return display;
+}
+
+void DisplayCloser::operator()(xcb_connection_t* connection) const
+{
+    xcb_disconnect(connection);
 }
 
 } // namespace kalvetra

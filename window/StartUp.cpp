@@ -160,7 +160,8 @@ int startKalvetra(int argc, char** argv)
         }
     }
 #ifdef __linux__
-    prepareDesktopSession();
+    // Held until the application object has its own connection to the display.
+    HeldDisplay display = prepareDesktopSession();
     keepOnlyFormFace();
 #endif
     // Qt sees the program's name only; it keeps both for the application's whole life.
@@ -171,6 +172,9 @@ int startKalvetra(int argc, char** argv)
         StartUpMessages messages;
         application.emplace(s_qtArgc, s_qtArgv);
     }
+#ifdef __linux__
+    display.reset();
+#endif
     const std::unique_ptr<QWidget> window = fittedToScreen(std::make_unique<KalvetraWindow>());
     window->show();
     return application->exec();

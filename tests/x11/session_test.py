@@ -4,7 +4,8 @@
 XDG_RUNTIME_DIR, a desktop that calls itself Wayland, and the screen reader's accessibility bus
 published on the X root window only. The program must start on X, print nothing, start no
 session bus (a dbus-launch first on PATH records any call), write nothing into the home folder,
-leave no process behind, and join the accessibility bus.
+leave no process behind, join the accessibility bus, and keep a connection of its own to the
+display from its first until Qt's is open (a server with no other client resets in a gap).
 
 usage: session_test.py PROGRAM
 """
@@ -45,6 +46,25 @@ def bus_pids(address):
     return pids
 
 
+def left_without_connection(audit, pid):
+    """Whether the process `pid` closed its last connection to the X server and opened another
+    later, by the server's audit of its clients (numbers it gives again once free): a server
+    with no other client resets in such a gap, and a connection opened then fails."""
+    owners, open_now, opened, gap = {}, 0, False, False
+    for line in audit.splitlines():
+        connected = re.search(r"client (\d+) connected from .*pid=(\d+)", line)
+        if connected:
+            owners[connected.group(1)] = int(connected.group(2))
+            if int(connected.group(2)) == pid:
+                gap = gap or (opened and open_now == 0)
+                opened, open_now = True, open_now + 1
+            continue
+        closed = re.search(r"client (\d+) disconnected", line)
+        if closed and owners.pop(closed.group(1), None) == pid:
+            open_now -= 1
+    return gap
+
+
 def processes_marked(mark):
     """The processes whose environment holds `mark`: the program's and anything it started."""
     marked = []
@@ -67,7 +87,12 @@ with tempfile.TemporaryDirectory(prefix="kalvetra-bare-x-") as work:
         fake.write(f'#!/bin/sh\ntouch "{called}"\nexit 1\n')
     os.chmod(os.path.join(tools, "dbus-launch"), 0o755)
     # -noreset: the root window's property stays after the client that set it has gone.
-    xvfb, display = start_xvfb(extra=["-noreset"])
+    # -audit 4: the server writes down each client's connection and its end.
+    audit_path = os.path.join(work, "audit")
+    with open(audit_path, "w", encoding="utf-8") as audit_log:
+        xvfb, display = start_xvfb(extra=["-noreset", "-audit", "4"], spawn=lambda argv, fds:
+                                   subprocess.Popen(argv, pass_fds=fds, stdin=subprocess.DEVNULL,
+                                                    stderr=audit_log))
     # The accessibility bus as the desktop starts it, at a private address.
     bus = subprocess.Popen(["dbus-daemon", "--config-file=/usr/share/defaults/at-spi2/accessibility.conf",
                             f"--address=unix:path={work}/accessibility-bus", "--nofork",
@@ -100,6 +125,10 @@ with tempfile.TemporaryDirectory(prefix="kalvetra-bare-x-") as work:
                 check("joins the accessibility bus of the X display", False, str(timeout))
             check("starts no process", processes_marked(mark) == [app.pid],
                   f"processes {processes_marked(mark)}, the program is {app.pid}")
+            with open(audit_path, encoding="utf-8", errors="replace") as audit:
+                check("keeps a connection to the display open until Qt has its own",
+                      not left_without_connection(audit.read(), app.pid),
+                      "the program closed its only connection and opened another")
         finally:
             app.terminate()
             _, err = app.communicate(timeout=10)
@@ -115,5 +144,5 @@ with tempfile.TemporaryDirectory(prefix="kalvetra-bare-x-") as work:
         stop(xvfb)
 
 failed = len(set(failures))
-print(f"session test: {7 - failed} passed, {failed} failed")
+print(f"session test: {8 - failed} passed, {failed} failed")
 sys.exit(1 if failures else 0)
