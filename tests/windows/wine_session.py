@@ -39,6 +39,8 @@ class WineSession:
         self.home = os.path.join(self.root, "home")
         self.prefix = os.path.join(self.root, "prefix")
         os.mkdir(self.home)
+        self.output = os.path.join(self.root, "output")
+        open(self.output, "w", encoding="utf-8").close()
         self.xvfb, display = start_xvfb()
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("XDG_", "WINE")) and k != "WAYLAND_DISPLAY"}
@@ -75,16 +77,19 @@ class WineSession:
         subprocess.run(["wineserver", "-w"], env=self.env, check=False)
 
     def x_state(self):
-        """What the X server shows, for a failure's message: whether it answers, and the names
-        of its visible windows."""
+        """What the X server shows, for a failure's message: whether it answers, the names of
+        its visible windows, and the last of what the programs started here wrote."""
+        with open(self.output, encoding="utf-8", errors="replace") as output:
+            written = output.read()[-2000:]
         if self.xvfb.poll() is not None:
-            return f"the X server ended with {self.xvfb.returncode}"
+            return f"the X server ended with {self.xvfb.returncode}; the programs wrote:\n{written}"
         listed = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", ""],
                                 env=self.env, capture_output=True, text=True)
         names = [subprocess.run(["xdotool", "getwindowname", w], env=self.env,
                                 capture_output=True, text=True).stdout.strip()
                  for w in listed.stdout.split()]
-        return f"visible windows {names} {listed.stderr.strip()}"
+        return (f"visible windows {names} {listed.stderr.strip()}; the programs wrote:\n"
+                f"{written}")
 
     def windows_path(self, unix_path):
         """The Windows name of a Unix path (Wine's Z: drive is the Unix root)."""
@@ -103,8 +108,10 @@ class WineSession:
         return done
 
     def start(self, *args):
-        """Starts a Wine program and returns at once."""
-        return subprocess.Popen(["wine", *args], env=self.env, stdout=subprocess.DEVNULL)
+        """Starts a Wine program and returns at once; what it writes is kept for x_state."""
+        with open(self.output, "a", encoding="utf-8") as output:
+            return subprocess.Popen(["wine", *args], env=self.env, stdout=output,
+                                    stderr=subprocess.STDOUT)
 
     def home_contents(self):
         return sorted(os.path.relpath(os.path.join(d, n), self.home)
