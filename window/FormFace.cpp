@@ -56,25 +56,14 @@ std::string xmlEscaped(std::string_view text)
     return escaped;
 }
 
-struct PatternDeleter {
-    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+// Owners of fontconfig's objects, each freed with its own call.
+template <auto release> struct FreedWith {
+    template <typename T> void operator()(T* object) const { release(object); }
 };
-using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
-
-struct ConfigDeleter {
-    void operator()(FcConfig* config) const { FcConfigDestroy(config); }
-};
-using Config = std::unique_ptr<FcConfig, ConfigDeleter>;
-
-struct FontSetDeleter {
-    void operator()(FcFontSet* faces) const { FcFontSetDestroy(faces); }
-};
-using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
-
-struct CacheUnloader {
-    void operator()(FcCache* cache) const { FcDirCacheUnload(cache); }
-};
-using Cache = std::unique_ptr<FcCache, CacheUnloader>;
+using Pattern = std::unique_ptr<FcPattern, FreedWith<FcPatternDestroy>>;
+using Config = std::unique_ptr<FcConfig, FreedWith<FcConfigDestroy>>;
+using FontSet = std::unique_ptr<FcFontSet, FreedWith<FcFontSetDestroy>>;
+using Cache = std::unique_ptr<FcCache, FreedWith<FcDirCacheUnload>>;
 
 const char* text(const FcChar8* utf8)
 {
