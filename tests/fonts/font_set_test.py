@@ -18,6 +18,7 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "x11"))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from private_x import start_xvfb, stop  # noqa: E402
+from checks import check, finish  # noqa: E402
 from screenshot_test import Layout, Screenshot, wait_for  # noqa: E402
 
 PROBE, PROGRAM, README_SHOT = sys.argv[1:4]
@@ -26,13 +27,6 @@ LIBERATION = sorted(glob.glob("/usr/share/fonts/truetype/liberation2/*.ttf"))
 DEJAVU = sorted(glob.glob("/usr/share/fonts/truetype/dejavu/*.ttf"))
 SERIF = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf"
 DEJAVU_SERIF = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"
-failures = []
-
-
-def check(name, condition, detail=""):
-    if not condition:
-        failures.append(name)
-        print(f"FAIL {name}: {detail}")
 
 
 def font_set(root, folders, rules=""):
@@ -210,6 +204,4 @@ with tempfile.TemporaryDirectory(prefix="kalvetra-fonts-") as work:
         stop(xvfb)
 
 cases = len(CASES) + 2
-failed = len(set(failures))
-print(f"font set test: {cases - failed} passed, {failed} failed")
-sys.exit(1 if failures else 0)
+finish("font set test", cases)

@@ -13,16 +13,10 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from screenshot_test import Layout, Screenshot, backgrounds, wait_for  # noqa: E402
 from private_x import start_xvfb, stop  # noqa: E402
+from checks import check, finish  # noqa: E402
 
 PROGRAM, VERSION = sys.argv[1], sys.argv[2]
 BACKGROUNDS = backgrounds(Layout.load(sys.argv[3]))
-failures = []
-
-
-def check(name, condition, detail=""):
-    if not condition:
-        failures.append(name)
-        print(f"FAIL {name}: {detail}")
 
 
 def unused_display():
@@ -156,6 +150,4 @@ finally:
 
 no_compositor.cleanup()
 cases = len(NO_WINDOW_CASES) + len(WRITE_ERROR_CASES) + 1
-failed = len(set(failures))
-print(f"command-line test: {cases - failed} passed, {failed} failed")
-sys.exit(1 if failures else 0)
+finish("command-line test", cases)

@@ -13,18 +13,12 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from private_x import start_xvfb, stop  # noqa: E402
+from checks import check, finish  # noqa: E402
 from screenshot_test import Layout, Screenshot, backgrounds, wait_for  # noqa: E402
 
 PROGRAM = sys.argv[1]
 BACKGROUNDS = backgrounds(Layout.load(sys.argv[2]))
 LARGE = "2400x1800"
-failures = []
-
-
-def check(name, condition, detail=""):
-    if not condition:
-        failures.append(name)
-        print(f"FAIL {name}: {detail}")
 
 
 servers = {}  # screen: (Xvfb process, display), one server per screen size
@@ -93,6 +87,4 @@ finally:
     for xvfb, _ in servers.values():
         stop(xvfb)
 
-failed = len(set(failures))
-print(f"screen fit test: {len(CASES) - failed} passed, {failed} failed")
-sys.exit(1 if failures else 0)
+finish("screen fit test", len(CASES))

@@ -19,16 +19,10 @@ import uuid
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from private_x import start_xvfb, stop  # noqa: E402
+from checks import check, finish  # noqa: E402
 from screenshot_test import wait_for  # noqa: E402
 
 PROGRAM = sys.argv[1]
-failures = []
-
-
-def check(name, condition, detail=""):
-    if not condition:
-        failures.append(name)
-        print(f"FAIL {name}: {detail}")
 
 
 def bus_pids(address):
@@ -143,6 +137,4 @@ with tempfile.TemporaryDirectory(prefix="kalvetra-bare-x-") as work:
         bus.wait(timeout=10)
         stop(xvfb)
 
-failed = len(set(failures))
-print(f"session test: {8 - failed} passed, {failed} failed")
-sys.exit(1 if failures else 0)
+finish("session test", 8)
