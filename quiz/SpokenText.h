@@ -50,6 +50,7 @@ inline constexpr std::string_view kReportKey = "F6";
 inline constexpr std::string_view kSpokenStatementTitle = "Условие на упражнението";
 std::string spokenBiographyTitle(const QuizContent& content, int row);
 inline constexpr std::string_view kSpokenReportTitle = "Отчет от проверката";
+// The one of them that names what the grid's text is now.
 std::string spokenTextTitle(const AnswerGrid& grid);
 
 namespace detail {
