@@ -137,10 +137,13 @@ CASES = [
     ("Times New Roman's equals only in faces fontconfig does not prefer: the face all give",
      {"fonts/liberation": LIBERATION, "fonts/dejavu": DEJAVU}, VARIABLE_SERIF,
      lambda root, env, r: alone_as_fontconfig_chooses(root, env, r, DEJAVU_SERIF)),
+    # fontconfig 2.14 honours the rule; 2.15 lists the face all the same, and then it is the
+    # face fontconfig gives.
     ("the user's rule leaves out the regular face: the face fontconfig gives without it",
      {"fonts/liberation": LIBERATION, "fonts/dejavu": DEJAVU}, NO_REGULAR_SERIF,
      lambda root, env, r: alone_as_fontconfig_chooses(root, env, r) or (
-         r if r["face"][0].endswith("LiberationSerif-Regular.ttf:0") else None)),
+         r if r["face"][0].endswith("LiberationSerif-Regular.ttf:0") and
+         "LiberationSerif-Regular.ttf" not in fc(env, "fc-list", "-f", "%{file}\n") else None)),
     ("the face lacks the en dash of the texts: every face stays",
      {"liberation": LIBERATION, "dejavu": DEJAVU}, without("–"),
      lambda root, env, r: None if (
