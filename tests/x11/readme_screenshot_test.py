@@ -139,11 +139,14 @@ def compare_with_golden(program, layout, golden_path, qt_version, env, display, 
         app, shot = readme_window(program, layout, env, display, golden, ignored)
     except Timeout as timeout:
         return str(timeout)
+    stem = os.path.abspath(f"readme-screenshot-{name.replace(' ', '-')}")
     try:
         problem = difference(shot, golden, ignored)
         if problem is None:
+            for stale in (f"{stem}-window.png", f"{stem}-difference.png"):
+                if os.path.exists(stale):
+                    os.remove(stale)
             return None
-        stem = os.path.abspath(f"readme-screenshot-{name.replace(' ', '-')}")
         shot.save(f"{stem}-window.png")
         # ImageMagick's picture of a difference: red where the two differ, over a pale golden.
         subprocess.run(["compare", golden_path, f"{stem}-window.png", f"{stem}-difference.png"],
