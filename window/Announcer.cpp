@@ -34,8 +34,8 @@ Announcer::Announcer(QObject* parent) : QObject(parent) {}
 
 void Announcer::say(const QString& words)
 {
-    QMetaObject::invokeMethod(
-        this, [this, words] { notify(words); }, Qt::QueuedConnection);
+    const auto deliver = [this, words] { notify(words); };
+    QMetaObject::invokeMethod(this, deliver, Qt::QueuedConnection);
 }
 
 void Announcer::sayNow(const QString& words, QObject* focused)
