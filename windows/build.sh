@@ -3,7 +3,8 @@
 # Cross-builds Kalvetra for 64-bit Windows and writes, in OUT (default build/windows):
 #   kalvetra-<version>-x64.msi    the installer (per machine, Program Files, Start menu)
 #   kalvetra-<version>-win64.zip  the same program folder, to run without installing
-# beside the folders it works in: qt (a link to the cached Qt build of windows/build_qt.sh),
+# beside the folders it works in: qt (a link to the cached Qt build of windows/build_qt.sh, or
+# to the prefix KALVETRA_QT_WINDOWS names),
 # host (the icon helper built for this machine), gtest, cross (the cross build, tests
 # included) and Kalvetra (the program folder as shipped).
 #
@@ -14,7 +15,17 @@ out=$(mkdir -p "${1:-build/windows}" && cd "${1:-build/windows}" && pwd)
 jobs=${KALVETRA_JOBS:-$(nproc)}
 toolchain=$PWD/windows/mingw-w64.cmake
 
-qt=$(bash windows/build_qt.sh | tail -n 1)
+# KALVETRA_QT_WINDOWS names a Qt for Windows prefix built elsewhere (by windows/build_qt.sh on
+# another system, for one), to be used as it is instead of the cached build of this machine.
+if [ -n "${KALVETRA_QT_WINDOWS:-}" ]; then
+    qt=$(cd "$KALVETRA_QT_WINDOWS" && pwd)
+    [ -f "$qt/lib/cmake/Qt6/Qt6Config.cmake" ] || {
+        echo "windows/build.sh: no Qt for Windows in KALVETRA_QT_WINDOWS=$KALVETRA_QT_WINDOWS" >&2
+        exit 1
+    }
+else
+    qt=$(bash windows/build_qt.sh | tail -n 1)
+fi
 ln -sfn "$qt" "$out/qt"
 
 # The icon helper runs while the program is built, so it is built for this machine.
