@@ -14,7 +14,8 @@ out=$(mkdir -p "${1:-build/windows}" && cd "${1:-build/windows}" && pwd)
 jobs=${KALVETRA_JOBS:-$(nproc)}
 toolchain=$PWD/windows/mingw-w64.cmake
 
-qt=$(bash windows/build_qt.sh | tail -n 1)
+# KALVETRA_QT_WINDOWS: an installed Qt for Windows to use instead of windows/build_qt.sh's.
+qt=${KALVETRA_QT_WINDOWS:-$(bash windows/build_qt.sh | tail -n 1)}
 ln -sfn "$qt" "$out/qt"
 
 # The icon helper runs while the program is built, so it is built for this machine.
