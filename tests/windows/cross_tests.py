@@ -9,7 +9,6 @@ folder, here Liberation Serif alone, which has the metrics of the window's Times
 
 usage: cross_tests.py WINDOWS_BUILD   (the folder of windows/build.sh)
 """
-import glob
 import os
 import subprocess
 import sys
@@ -22,9 +21,17 @@ def main():
     build = sys.argv[1]
     with open(os.path.join(build, "dll-dirs.txt")) as f:
         dll_dirs = f.read().split()
-    fonts = glob.glob("/usr/share/fonts/truetype/liberation2/LiberationSerif-*.ttf")
+    # Liberation Serif's faces as fontconfig lists them, of the version it chooses (Debian 12
+    # has Liberation 1 beside Liberation 2, and the releases keep them in other folders).
+    def fc(*args):
+        return subprocess.run(args, capture_output=True, text=True).stdout
+    chosen = fc("fc-match", "-f", "%{family[0]}|%{fontversion}", "Liberation Serif")
+    fonts = [path for version, path in (line.split("|", 1) for line in
+                                        fc("fc-list", "-f", "%{fontversion}|%{file}\n",
+                                           "Liberation Serif").splitlines())
+             if chosen == f"Liberation Serif|{version}"]
     if not fonts:
-        sys.exit("FAIL: no Liberation Serif (fonts-liberation2)")
+        sys.exit("FAIL: no Liberation Serif (fonts-liberation2 or, on Debian 13, fonts-liberation)")
     with WineSession(dll_dirs) as wine, tempfile.TemporaryDirectory() as font_dir:
         for font in fonts:
             os.symlink(font, os.path.join(font_dir, os.path.basename(font)))
