@@ -127,7 +127,8 @@ def main():
                                   env=wine.env, capture_output=True, text=True).stdout.split()
         window = wait_for("the window started from the Start-menu shortcut", windows,
                           wine.x_state)[0]
-        subprocess.run(["xdotool", "key", "--window", window, "alt+F4"], env=wine.env, check=True,
+        # The program's end is what counts, not the keystroke's status (see program_test.py).
+        subprocess.run(["xdotool", "key", "--window", window, "alt+F4"], env=wine.env,
                        capture_output=True)
         assert starter.wait(timeout=60) == 0, "start failed"
         # The window goes before the program has ended; a program still running would keep
