@@ -9,7 +9,6 @@ its window must be the README's screenshot, pixel for pixel.
 
 usage: font_set_test.py FONT_PROBE PROGRAM SCREENSHOT LAYOUT_JSON QT_VERSION
 """
-import glob
 import os
 import subprocess
 import sys
@@ -23,10 +22,26 @@ from readme_screenshot_test import Layout, compare_with_golden  # noqa: E402
 
 PROBE, PROGRAM, README_SHOT = sys.argv[1:4]
 LAYOUT = Layout.load(sys.argv[4])
-LIBERATION = sorted(glob.glob("/usr/share/fonts/truetype/liberation2/*.ttf"))
-DEJAVU = sorted(glob.glob("/usr/share/fonts/truetype/dejavu/*.ttf"))
-SERIF = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf"
-DEJAVU_SERIF = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"
+
+
+def installed(pattern, family_prefix):
+    """The face fontconfig chooses for PATTERN, and the files of every family named
+    FAMILY_PREFIX... of that face's version, as the system's fontconfig lists them (Debian 12
+    has Liberation 1 beside Liberation 2; the folders differ between releases)."""
+    def fc(*args):
+        return subprocess.run(args, capture_output=True, text=True, check=True).stdout
+    family, version, chosen = fc("fc-match", "-f", "%{family[0]}|%{fontversion}|%{file}",
+                                 pattern).split("|", 2)
+    if not family.startswith(family_prefix):
+        sys.exit(f"FAIL: fontconfig has no {pattern} (it chooses {family})")
+    listing = fc("fc-list", "-f", "%{family[0]}|%{fontversion}|%{file}\n")
+    files = [path for name, found, path in (line.split("|", 2) for line in listing.splitlines())
+             if name.startswith(family_prefix) and found == version]
+    return chosen, sorted(files)
+
+
+SERIF, LIBERATION = installed("Liberation Serif:style=Regular", "Liberation")
+DEJAVU_SERIF, DEJAVU = installed("DejaVu Serif:style=Book", "DejaVu")
 
 
 def font_set(root, folders, rules=""):

@@ -55,6 +55,11 @@ class Layout:
         left, top, width, height = element["rect"]
         return (left + min(8, width // 2), top + height // 2)
 
+    def report(self, row, ticked):
+        """What „Провери“ makes of `row` with the columns in `ticked` ticked and the others
+        clear, as the program writes it: {"answer": "120", "line": "4) 120 >< 110"}."""
+        return self.persons[row]["report"][sum(1 << c for c in set(ticked))]
+
     def right_rows(self, ticked):
         """The rows that are right when exactly the cells in `ticked` (row, column) are ticked."""
         return [p["row"] for p in self.persons
