@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include <functional>
+#include <vector>
 
 namespace kalvetra::test {
 

@@ -6,10 +6,11 @@ pixel for pixel. It fails as soon as the window has settled otherwise (a few sec
 image of the difference written beside the message and the command that remakes the golden
 image.
 
-The golden image is drawn with Qt 6.4 (Debian 12). The program's style draws everything as it
-looks there on any Qt, except the text area's scroll bar, which it leaves to Qt's Fusion:
-Fusion of Qt 6.8 draws it with an inner outline and other arrows. With any Qt but the golden
-image's, the scroll bar's rectangle (from the layout export) is left out of the comparison.
+The golden image is drawn with Qt 6.4 (Debian 12). With Qt 6.8 (Debian 13) the window is the
+same, since the program's style draws the group frames and the text area's line spacing itself,
+except for the text area's scroll bar, which it leaves to Qt's Fusion: Fusion of Qt 6.8 draws
+it with an inner outline and other arrows. With any Qt but the golden image's, the scroll bar's
+rectangle (from the layout export) is left out of the comparison.
 
 usage: readme_screenshot_test.py PROGRAM LAYOUT_JSON GOLDEN_PNG QT_VERSION [--remake]
        (QT_VERSION: the Qt the program is built with; --remake writes the window's picture to
