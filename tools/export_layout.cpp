@@ -106,6 +106,8 @@ std::string exportText(const QuizContent& content)
                     ", \"rect\": " + rect(formRect(group, index)) + ", \"background\": " +
                     (group.hasBackground ? colour(group.background) : "null") +
                     ", \"text\": " + quoted(elementText(group, index, content));
+            if (group.kind == ElementKind::TextArea)
+                json += ", \"scrollBar\": " + rect(scrollBarRect(formRect(group, index)));
             if (group.kind == ElementKind::PushButton)
                 json += std::string(", \"command\": \"") +
                         (index == elementIndex(Command::Check) ? "check" : "clear") + '"';

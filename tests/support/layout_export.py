@@ -19,7 +19,9 @@ class Layout:
     @classmethod
     def load(cls, path):
         with open(path, encoding="utf-8") as f:
-            return cls(json.load(f))
+            layout = cls(json.load(f))
+        layout.path = path
+        return layout
 
     def element(self, name):
         return next(e for e in self.elements if e["name"] == name)

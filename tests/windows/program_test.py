@@ -100,8 +100,13 @@ def main():
             s.region_has(GREYED_FILL, *r) for r in wrong))(Screenshot(env, window)))
         assert report() == lines, "the report changed on clearing"
 
-        xdotool("key", "--window", window, "alt+F4")
+        # The keystroke's own status is not the program's: newer Wine closes the window while
+        # xdotool still sends the key's release to it, and xdotool then fails.
+        subprocess.run(["xdotool", "key", "--window", window, "alt+F4"], env=env,
+                       capture_output=True)
         assert app.wait(timeout=60) == 0, "the program did not end with status 0"
+        wine.stop()
+        assert wine.home_contents() == [], f"left in HOME: {wine.home_contents()}"
         print("Wine program test: 1 passed, 0 failed")
 
 
