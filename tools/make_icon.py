@@ -12,7 +12,7 @@ Run from the project root:
 
     python3 tools/make_icon.py
 
-Outputs (same bytes on every run):
+Outputs (the same bytes on every run with the same ImageMagick):
 
     data/icons/kalvetra-32.png   32x32, RGBA
     data/icons/kalvetra-48.png   48x48, RGBA
