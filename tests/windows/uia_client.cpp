@@ -18,12 +18,12 @@
 // name, full description, automation id.
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
 #include <ole2.h>
 #include <uiautomation.h>
 
 #include <cstdio>
-#include <fcntl.h>
-#include <io.h>
 #include <cstring>
 #include <string>
 

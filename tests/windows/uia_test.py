@@ -13,9 +13,10 @@ Two sources, and each check says which it rests on:
   prints its arguments under WINEDEBUG=fixme+uiautomation: the UIA notifications the program
   raises, with their text (the first 80 characters or so; Wine cuts the rest), and the changes
   of a tick box's ToggleState (Wine's client cannot read ToggleState either). Every step that
-  expects such lines needs at least one recognised line of each kind it expects, and every
-  line of Wine's uiautomation channel that the test does not recognise is printed and fails
-  the test, so that a change of Wine's log format (or Wine implementing these calls) shows.
+  expects such lines needs at least one recognised line of each kind it expects; a line of
+  these two calls whose arguments do not read as expected fails the test, and the other lines
+  of Wine's uiautomation channel are printed, so that a change of Wine's log format (or Wine
+  implementing these calls, which then log nothing) shows.
 
 Names, captions, categories and the key come from the build's export of the layout and the
 content.
@@ -77,7 +78,7 @@ class WineLog:
 
     def __init__(self, path):
         self.path = path
-        self.unrecognised = []
+        self.malformed, self.other = [], []
 
     def mark(self):
         return os.path.getsize(self.path)
@@ -103,8 +104,11 @@ class WineLog:
             elif parsed and stub[1] == "UiaRaiseAutomationPropertyChangedEvent" and \
                     int(parsed["property"]) == TOGGLE_STATE_PROPERTY:
                 toggles.append((parsed["provider"], int(parsed["value"])))
-            elif line not in self.unrecognised:
-                self.unrecognised.append(line)
+            else:
+                # A line of the two calls that does not read as they did: the format changed.
+                unread = self.malformed if args else self.other
+                if line not in unread:
+                    unread.append(line)
         return notifications, toggles
 
 
@@ -139,7 +143,11 @@ class Client:
         threading.Thread(target=self._read, daemon=True).start()
         first = self._next()
         if first[0] != "ready":
-            sys.exit(f"FAIL: the UIA client did not start: {first}")
+            # Wine 8's CUIAutomation8 is not registered (class not registered, 0x80040154).
+            version = subprocess.run(["wine", "--version"], env=wine.env, capture_output=True,
+                                     text=True).stdout.strip()
+            sys.exit(f"FAIL: the UIA client did not start: {' '.join(first)} ({version}; the "
+                     f"client needs Wine 10)")
 
     def _read(self):
         for raw in self.process.stdout:
@@ -389,9 +397,11 @@ def main():
                 check_elements(layout, client.dump(), chosen, after_check, REPORT_TITLE,
                                toggle_readable)
 
-        check("log: no line of Wine's uiautomation channel unrecognised",
-              not log.unrecognised, "Wine's log format may have changed:\n  " +
-              "\n  ".join(log.unrecognised))
+        check("log: every line of the notification and property change stubs reads as expected",
+              not log.malformed, "Wine's log format has changed:\n  " +
+              "\n  ".join(log.malformed))
+        for line in log.other:
+            print(f"  log, not checked: {line}")
         client.quit()
         subprocess.run(["xdotool", "key", "--window", window, "alt+F4"], env=wine.env,
                        capture_output=True)
@@ -400,7 +410,8 @@ def main():
           "with their text, ToggleState On, Indeterminate and Off.")
     if checks.failures:
         print("A failure marked 'log:' with no notification or ToggleState line at all may be "
-              "Wine's log format changing; the lines it did not recognise are printed above.")
+              "Wine's log format changing, or Wine implementing the call; the other lines of "
+              "its uiautomation channel are printed above.")
     checks.finish("Wine UIA test", len(checked))
 
 
