@@ -45,6 +45,8 @@ CONTROL_TYPES = {50000: "Button", 50002: "CheckBox", 50004: "Edit", 50013: "Radi
 KIND_TYPES = {"Label": 50020, "GroupFrame": 50026, "OptionButton": 50013, "TickBox": 50002,
               "PushButton": 50000, "TextArea": 50004}
 TOGGLE = {0: "Off", 1: "On", 2: "Indeterminate"}
+# How a notification's words are looked for.
+HOW = {"=": "exactly", "start": "beginning with", "in": "with"}
 ROMAN = re.compile(r"\s*[IV]+\b")  # a column's caption, or the start of its heading
 
 LOCKED = ", заключено"
@@ -309,7 +311,14 @@ def main():
                 return last if last and last.type == control and last.name == name else None
             return probe
 
-        # One row per step: what it is, the key, the focus that follows it (name and control
+        # What a locked box's hint begins with: its category as the heading says it, and its
+        # person's caption.
+        heading = next(s for s in layout.elements if s["kind"] == "Label" and
+                       ROMAN.match(s["text"]) and s["index"] == 0)["name"]
+        heading = next(e.name for e in elements if e.layout_name == heading)
+        locked_hint = f"{heading}, {persons[0]['caption']}{LOCKED}"
+
+        # One row per step: what it is, the key (or a point to click), the focus that follows it (name and control
         # type; None: none), and what the log must then hold: a notification beginning with
         # or containing these words ("=": exactly them), the ToggleState the boxes change to.
         name = [p["name"] for p in persons]
@@ -331,6 +340,8 @@ def main():
              (f"без отметка, трети, {name[chosen + 1]}", 50002), ("in", name[chosen + 1]), None),
             ("↑ chooses the person again: the biography", "Up", (f"без отметка, {box[2]}", 50002),
              ("in", name[chosen]), None),
+            ("a click on a locked box: why nothing changes", layout.indicator(
+                layout.tick_box(0, 0)), None, ("start", locked_hint), None),
             ("Tab to „Провери“", "Tab", ("Провери", 50000), None, None),
             ("Space checks: the result; every wrong box Indeterminate", "space", None,
              ("start", RESULT_START[right]), 2),
@@ -348,12 +359,16 @@ def main():
              None),
         ]
         for step, key, focus, words, toggle in steps:
-            print(f"--- {step} [{key}]")
+            print(f"--- {step} [{f'click at {key}' if isinstance(key, tuple) else key}]")
             mark, seen = log.mark(), len(client.focus)
-            subprocess.run(["xdotool", "key", "--window", window, key], env=wine.env,
-                           check=True)
+            if isinstance(key, tuple):
+                subprocess.run(["xdotool", "mousemove", "--window", window, *map(str, key),
+                                "click", "1"], env=wine.env, check=True)
+            else:
+                subprocess.run(["xdotool", "key", "--window", window, key], env=wine.env,
+                               check=True)
             if focus:
-                got = waited(f"uia: focus on {CONTROL_TYPES[focus[1]]} {focus[0]!r}",
+                got = waited(f"uia: {step}: focus on {CONTROL_TYPES[focus[1]]} {focus[0]!r}",
                              focus_on(*focus, seen))
                 for element in client.focus[seen:]:
                     print(f"  uia focus: {element}")
@@ -369,16 +384,16 @@ def main():
                     if how == "start":
                         return text.startswith(expected) or (cut and expected.startswith(text))
                     return expected in text
-                waited(f"log: a notification {'beginning with' if how == 'start' else how} "
-                       f"{expected!r}", lambda: any(map(said, log.since(mark)[0])))
+                waited(f"log: {step}: a notification {HOW[how]} {expected!r}",
+                       lambda: any(map(said, log.since(mark)[0])))
             if toggle is not None:
                 # Wine's log names no box (Qt 6.8 makes a provider for each event, at one
                 # address); the dump after the check names each wrong box as such. A check
                 # or a clearing changes every wrong box (each up to three times).
                 need = 1 if toggle == 1 else wrong
-                changes = waited(f"log: {need} or more ToggleState changes, to {TOGGLE[toggle]}",
+                changes = waited(f"log: {step}: {need} or more ToggleState changes",
                                  lambda: (lambda c: len(c) >= need and c)(log.since(mark)[1]))
-                check(f"log: every ToggleState change on {step} is to {TOGGLE[toggle]}",
+                check(f"log: {step}: every ToggleState change is to {TOGGLE[toggle]}",
                       changes and {v for _, v in changes} == {toggle},
                       f"values {sorted({v for _, v in changes or []})}")
             notifications, changes = log.since(mark)
