@@ -359,7 +359,8 @@ def main():
              None),
         ]
         for step, key, focus, words, toggle in steps:
-            print(f"--- {step} [{f'click at {key}' if isinstance(key, tuple) else key}]")
+            action = f"click at {key}" if isinstance(key, tuple) else key
+            print(f"--- {step} [{action}]")
             mark, seen = log.mark(), len(client.focus)
             if isinstance(key, tuple):
                 subprocess.run(["xdotool", "mousemove", "--window", window, *map(str, key),
