@@ -36,7 +36,7 @@ sys.path.insert(0, os.path.join(here, "..", "support"))
 import checks  # noqa: E402
 from layout_export import Layout  # noqa: E402
 from polling import Timeout, wait_for  # noqa: E402
-from wine_session import TIMEOUT, WineSession  # noqa: E402
+from wine_session import TIMEOUT, WineSession, wait_for as wait_or_fail  # noqa: E402
 
 # UIA's control type ids.
 CONTROL_TYPES = {50000: "Button", 50002: "CheckBox", 50004: "Edit", 50013: "RadioButton",
@@ -209,21 +209,21 @@ def cell_state(applies, ticked, checked):
     return "с отметка" if ticked else "без отметка"
 
 
-def check_elements(layout, elements, chosen, grid, shows, toggle_readable):
-    """The dump against the layout: every element of it, by kind; `chosen` is the chosen row
-    (None: none), `grid` (row, column) -> state word of each box, for the boxes' names,
-    `shows` the name of what the text area shows."""
+def check_elements(when, layout, elements, chosen, grid, shows, toggle_readable):
+    """The dump made `when` against the layout: every element of it, by kind; `chosen` is the
+    chosen row (None: none), `grid` (row, column) -> state word of each box, for the boxes'
+    names, `shows` the name of what the text area shows."""
     by_name = {e.layout_name: e for e in elements}
     window = elements[0]
-    check("uia: the window is a Window named by the title",
+    check(f"uia, {when}: the window is a Window named by the title",
           window.type == 50032 and window.name == layout.form["title"], str(window))
     for spec in layout.elements:
         element = by_name.get(spec["name"])
-        if not check(f"uia: {spec['name']} is there", element is not None,
+        if not check(f"uia, {when}: {spec['name']} is there", element is not None,
                      f"not in the dump of {len(elements)} elements"):
             continue
         kind, row, column = spec["kind"], spec["index"], spec["column"]
-        what = f"uia: {spec['name']} ({kind})"
+        what = f"uia, {when}: {spec['name']} ({kind})"
         check(f"{what} has ControlType {CONTROL_TYPES[KIND_TYPES[kind]]}",
               element.type == KIND_TYPES[kind], str(element))
         if kind == "TickBox":
@@ -276,9 +276,9 @@ def main():
                                    stdout=log_file, stderr=subprocess.STDOUT)
         log = WineLog(log_path)
         title = layout.form["title"]
-        window = wait_for("the window", lambda: subprocess.run(
+        window = wait_or_fail("the window", lambda: subprocess.run(
             ["xdotool", "search", "--onlyvisible", "--name", title], env=wine.env,
-            capture_output=True, text=True).stdout.split(), TIMEOUT, wine.x_state)[0]
+            capture_output=True, text=True).stdout.split(), wine.x_state)[0]
         client = Client(wine, client_exe, title)
 
         elements = client.dump()
@@ -290,7 +290,8 @@ def main():
             print(f"  {len(of_kind):2} × {of_kind[0]}")
         print(f"ToggleState through the client: "
               f"{'readable' if toggle_readable else 'not readable; it rests on the log'}")
-        check_elements(layout, elements, None, {}, STATEMENT_TITLE, toggle_readable)
+        check_elements("at start", layout, elements, None, {}, STATEMENT_TITLE,
+                       toggle_readable)
 
         # The person chosen is the first from row 2 on (the next one is chosen too, and the
         # chosen one again) for whom ticking category I gives a check result that begins as
@@ -318,9 +319,9 @@ def main():
         heading = next(e.name for e in elements if e.layout_name == heading)
         locked_hint = f"{heading}, {persons[0]['caption']}{LOCKED}"
 
-        # One row per step: what it is, the key (or a point to click), the focus that follows it (name and control
-        # type; None: none), and what the log must then hold: a notification beginning with
-        # or containing these words ("=": exactly them), the ToggleState the boxes change to.
+        # One row per step: what it is, the key (or a point to click), the focus that follows
+        # it (name and control type; None: none), and what the log must then hold: a
+        # notification with these words (HOW), the ToggleState the boxes change to.
         name = [p["name"] for p in persons]
         box = [f"{w}, {name[chosen]}" for w in ("първи", "втори", "трети")]
         steps = [
@@ -407,11 +408,11 @@ def main():
                       f"{', '.join(TOGGLE.get(v, str(v)) for v in values)}")
             if step.startswith("Space chooses"):
                 # With a person chosen, the other rows' boxes are locked.
-                check_elements(layout, client.dump(), chosen, {},
+                check_elements("with a person chosen", layout, client.dump(), chosen, {},
                                BIOGRAPHY_TITLE.format(name[chosen]), toggle_readable)
             elif step.startswith("Space checks:"):
-                check_elements(layout, client.dump(), chosen, after_check, REPORT_TITLE,
-                               toggle_readable)
+                check_elements("after the check", layout, client.dump(), chosen, after_check,
+                               REPORT_TITLE, toggle_readable)
 
         check("log: every line of the notification and property change stubs reads as expected",
               not log.malformed, "Wine's log format has changed:\n  " +
