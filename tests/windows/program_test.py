@@ -14,7 +14,11 @@ help text is the Linux program's (LINUX_PROGRAM), in UTF-8 with CR LF line ends,
 the guide beside the program instead of the manual pages; and --help in a console (cmd on a
 terminal), where it must read the same in any code page.
 
-usage: program_test.py PROGRAM_FOLDER VERSION LAYOUT_JSON LINUX_PROGRAM [--save PNG]
+The form's face is checked against the Linux window (REFERENCE_PNG, the README's screenshot):
+each static text (the categories' lines, the persons' names) must end where it ends there.
+
+usage: program_test.py PROGRAM_FOLDER VERSION LAYOUT_JSON LINUX_PROGRAM REFERENCE_PNG
+       [--save PNG]
        (run under dbus-run-session)
 """
 import fcntl
@@ -34,6 +38,19 @@ from screenshot_test import GREYED_FILL, Screenshot, backgrounds  # noqa: E402
 from wine_session import WineSession, wait_for  # noqa: E402
 
 ROW = 3
+# How far a static text may end from where it ends in the Linux window: Wine draws the same
+# face without smoothing at 96 DPI, a pixel or three off; another face (a sans-serif with
+# Arial's widths) ends tens of pixels away.
+TEXT_END_SLACK = 4
+INK = 3 * 100  # the sum of red, green and blue below which a pixel is the text's ink
+
+
+def text_end(shot, rect):
+    """The rightmost column of ink in a rectangle of the window."""
+    left, top, width, height = rect
+    return max((x for x in range(left, left + width)
+                if any(sum(shot.pixel(x, y)) < INK for y in range(top, top + height))),
+               default=None)
 
 
 def report_line(person, ticked):
@@ -65,7 +82,7 @@ def in_console(command, env):
 
 def main():
     folder, version, layout = sys.argv[1], sys.argv[2], Layout.load(sys.argv[3])
-    linux_program = sys.argv[4]
+    linux_program, reference = sys.argv[4], Screenshot.of_file(sys.argv[5])
     save = sys.argv[sys.argv.index("--save") + 1] if "--save" in sys.argv else None
     program = os.path.join(folder, "Kalvetra.exe")
     with WineSession() as wine:
@@ -131,6 +148,15 @@ def main():
         shot = wait_for("the backgrounds of the elements",
                         lambda: (lambda s: None if unpainted(s) else s)(Screenshot(env, window)),
                         lambda: unpainted(Screenshot(env, window)))
+
+        # The face: the static texts end where they end in the Linux window.
+        static = [e for e in layout.elements
+                  if e["kind"] in ("Label", "OptionButton")]
+        ends = {e["text"]: (text_end(shot, e["rect"]), text_end(reference, e["rect"]))
+                for e in static}
+        off = {text: end for text, end in ends.items()
+               if end[0] is None or end[1] is None or abs(end[0] - end[1]) > TEXT_END_SLACK}
+        assert len(ends) >= 12 and not off, f"texts ending elsewhere (here, on Linux): {off}"
 
         # Row 4 with its first applying category ticked: the cells that disagree with the key
         # turn grey.
