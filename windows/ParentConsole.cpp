@@ -22,6 +22,10 @@ bool goesSomewhere(DWORD which)
            GetFileType(handle) != FILE_TYPE_UNKNOWN;
 }
 
+// The console the program attached to, for WriteConsoleW, which needs a handle with read access
+// as well (the C library's stream on "CONOUT$" can only write); null where none was attached.
+HANDLE s_console = nullptr;
+
 void reopenOnConsole(std::FILE* stream)
 {
     if (std::freopen("CONOUT$", "w", stream) != nullptr)
@@ -38,8 +42,12 @@ void useParentConsole()
     // it ("start /wait Kalvetra.exe --help" waits).
     if ((output && errors) || !AttachConsole(ATTACH_PARENT_PROCESS))
         return;
-    if (!output)
+    if (!output) {
         reopenOnConsole(stdout);
+        s_console =
+            CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    }
     if (!errors)
         reopenOnConsole(stderr);
 }
@@ -47,7 +55,9 @@ void useParentConsole()
 bool writeStandardOutput(std::string_view text)
 {
     std::fflush(stdout);
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
+    const HANDLE handle = s_console != nullptr && s_console != INVALID_HANDLE_VALUE
+                              ? s_console
+                              : reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
     DWORD mode = 0;
     if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode))
         return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
