@@ -8,8 +8,8 @@
 #   KALVETRA_SIGN_PASSWORD       the password itself
 #   KALVETRA_SIGN_TIMESTAMP      an RFC 3161 timestamp server's address (optional; it needs the
 #                                network)
-# The password reaches osslsigncode through a pipe or the file, never on a command line, and
-# nothing here prints it.
+# The password reaches osslsigncode through a pipe or the file, never on a command line nor in
+# its environment, and nothing here prints it.
 #
 # usage: bash windows/sign.sh FILE...
 set -euo pipefail
@@ -32,7 +32,7 @@ for file in "$@"; do
         exec 3< <(printf '%s' "$KALVETRA_SIGN_PASSWORD")
         source_of_password=/dev/fd/3
     fi
-    log=$(osslsigncode sign -pkcs12 "$KALVETRA_SIGN_PKCS12" -readpass "$source_of_password" \
+    log=$(env -u KALVETRA_SIGN_PASSWORD osslsigncode sign -pkcs12 "$KALVETRA_SIGN_PKCS12" -readpass "$source_of_password" \
               -h sha256 -n Kalvetra "${timestamp[@]}" -in "$file" -out "$file.signed" 2>&1) || {
         printf '%s\n' "$log" >&2
         rm -f "$file.signed"
