@@ -53,13 +53,6 @@ def text_end(shot, rect):
                default=None)
 
 
-def report_line(person, ticked):
-    """The report's line for a person's row with the given columns ticked: a wrong cell reads 2."""
-    key = "".join("1" if applies else "0" for applies in person["applies"])
-    answer = "".join(k if (k == "1") == (c in ticked) else "2" for c, k in enumerate(key))
-    return f"{person['row'] + 1}) {answer}{' =  ' if answer == key else ' >< '}{key}"
-
-
 def in_console(command, env):
     """What a command shows on a terminal of 250 columns, until it and all it started end."""
     pid, terminal = pty.fork()
@@ -177,7 +170,7 @@ def main():
             subprocess.run(["import", "-window", window, save], env=env, check=True)
         lines = report()
         assert len(lines) == len(layout.persons), lines
-        assert lines[ROW] == report_line(person, ticked), lines
+        assert lines[ROW] == layout.report(ROW, ticked)["line"], lines
 
         click(window, layout.centre(layout.command("clear")))
         wait_for("the grey gone", lambda: (lambda s: not any(
