@@ -4,9 +4,8 @@
 #   kalvetra-<version>-x64.msi    the installer (per machine, Program Files, Start menu)
 #   kalvetra-<version>-win64.zip  the same program folder, to run without installing
 # beside the folders it works in: qt (a link to the cached Qt build of windows/build_qt.sh, or
-# to the prefix KALVETRA_QT_WINDOWS names),
-# host (the icon helper built for this machine), gtest, cross (the cross build, tests
-# included) and Kalvetra (the program folder as shipped).
+# to the prefix KALVETRA_QT_WINDOWS names), host (the icon helper built for this machine),
+# gtest, cross (the cross build, tests included) and Kalvetra (the program folder as shipped).
 #
 # The program and the installer are signed where a certificate is given (windows/sign.sh says
 # how).
@@ -119,11 +118,12 @@ done
 {
     printf 'Kalvetra %s: the licences of what it ships\n\n' "$version"
     printf 'Kalvetra.exe: GNU General Public License, version 3 or later (COPYING.txt).\n\n'
-    printf 'Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, platforms/qwindows.dll and\n'
-    printf 'translations/qtbase_bg.qm: Qt %s, under the GNU Lesser General Public License,\n' "$qt_version"
-    printf 'version 3 (licences/LGPL-3.txt, with COPYING.txt); the parts Qt includes have the\n'
-    printf 'licences listed in licences/qt6-base.txt. They were built, unchanged but for\n'
-    printf "Debian's patches, from Debian's qt6-base source package %s:\n" "$qt_source"
+    printf 'Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, platforms/qwindows.dll: Qt %s, under\n' "$qt_version"
+    printf 'the GNU Lesser General Public License, version 3 (licences/LGPL-3.txt, with\n'
+    printf 'COPYING.txt); the parts Qt includes have the licences listed in licences/qt6-base.txt.\n'
+    printf 'translations/qtbase_bg.qm is Qt'"'"'s Bulgarian translation (Debian'"'"'s\n'
+    printf 'qt6-translations-l10n), under the same licence. The DLLs were built with Debian'"'"'s\n'
+    printf "patches from Debian's qt6-base source package %s:\n" "$qt_source"
     printf '  https://snapshot.debian.org/package/qt6-base/\n'
     printf "  (on Debian: apt-get source qt6-base=%s); Qt's own source is at\n" "${qt_source%% *}"
     printf '  https://download.qt.io/archive/qt/%s/%s/submodules/\n' "${qt_version%.*}" "$qt_version"
