@@ -76,7 +76,8 @@ void AccessibilityTest::namesAndRoles_data()
                                << int(QAccessible::RadioButton);
     QTest::newRow("Command1_0") << "Провери" << QString() << int(QAccessible::Button);
     QTest::newRow("Command1_1") << "Чисти" << QString() << int(QAccessible::Button);
-    QTest::newRow("Frame1") << "Историческа личност" << QString() << int(QAccessible::Grouping);
+    // A section, not a panel: Orca 48 names the panel round an option button at every move.
+    QTest::newRow("Frame1") << "Историческа личност" << QString() << int(QAccessible::Section);
     QTest::newRow("Frame2") << QString() << QString() << int(QAccessible::Grouping);
     QTest::newRow("Frame3") << QString() << QString() << int(QAccessible::Grouping);
     QTest::newRow("Label2_2") << "Трети вид дейност, трета категория" << QString()
@@ -129,9 +130,15 @@ void AccessibilityTest::statesFollowTheQuiz()
     QCOMPARE(chosenI->text(QAccessible::Name), name(3, 0, CellState::Ticked));
 
     probe.click(probe.command(Command::Check));
-    // Greyed, that is wrong: partially checked and never checked, which a reader would say.
+    // Greyed, that is wrong: partially checked. On Linux never checked, which Orca would say;
+    // on Windows checked too, which UI Automation's toggle state needs to be Indeterminate.
+#ifdef Q_OS_WIN
+    const bool greyIsChecked = true;
+#else
+    const bool greyIsChecked = false;
+#endif
     QVERIFY(chosenII->state().checkStateMixed);
-    QVERIFY(!chosenII->state().checked);
+    QCOMPARE(chosenII->state().checked, greyIsChecked);
     QVERIFY(chosenI->state().checked);
     QVERIFY(!chosenI->state().checkStateMixed);
     QVERIFY(locked->state().disabled);
