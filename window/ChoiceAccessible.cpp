@@ -93,14 +93,14 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
-// The persons' frame, named by its title, in the role of a section rather than of a panel: a
-// screen reader names the frame when the focus enters it; Orca 48 also names the nearest
-// named panel round an option button at every move between the buttons, as their group (Qt
-// tells of no group membership that would let it know the group is the same).
+// The persons' frame, named by its title, in the role of a list of the option buttons rather
+// than of a panel: a screen reader names the frame when the focus enters it, and Orca 48 also
+// names the nearest named panel round an option button at every move between the buttons, as
+// their group (Qt tells of no group membership that would let it know the group is the same);
+// it looks no further than a list. A section would hide the title from Orca 43 on entering.
 class PersonsFrameAccessible : public QAccessibleWidget {
 public:
-    explicit PersonsFrameAccessible(QGroupBox* frame)
-        : QAccessibleWidget(frame, QAccessible::Section)
+    explicit PersonsFrameAccessible(QGroupBox* frame) : QAccessibleWidget(frame, QAccessible::List)
     {
     }
     QString text(QAccessible::Text t) const override

@@ -83,7 +83,8 @@ def steps(layout):
         ("read current line", "KP_Up", ["Много дейци участват в българското"], [],
          ["националноосвободително"]),
         ("say all", "KP_Add", ["Много дейци", "Съберете биографични сведения"], [], []),
-        ("Tab into the persons", "Tab", ["Историческа личност панел", caption[0],
+        # The frame is named once, on entering it (not on the arrows below).
+        ("Tab into the persons", "Tab", ["Историческа личност", caption[0],
                                          "неизбран радио бутон"], ["Историческа личност"], []),
         *choose,
         # A box's state and person first, its category after them.

@@ -42,16 +42,12 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// The words the window last handed to screen readers, as they read them: the name of an
-// accessible notification.
+// The words the window last handed to screen readers (the form they go out in, on each
+// platform, is SentenceFormTest's).
 QString lastAnnouncement(const test::WindowProbe& probe)
 {
     auto* announcer = probe.window->findChild<Announcer*>();
-    QAccessibleInterface* iface =
-        announcer ? QAccessible::queryAccessibleInterface(announcer) : nullptr;
-    if (!iface || iface->role() != QAccessible::Notification)
-        return QStringLiteral("(no notification)");
-    return iface->text(QAccessible::Name);
+    return announcer ? announcer->lastWords() : QStringLiteral("(no announcer)");
 }
 
 } // namespace
@@ -76,8 +72,8 @@ void AccessibilityTest::namesAndRoles_data()
                                << int(QAccessible::RadioButton);
     QTest::newRow("Command1_0") << "Провери" << QString() << int(QAccessible::Button);
     QTest::newRow("Command1_1") << "Чисти" << QString() << int(QAccessible::Button);
-    // A section, not a panel: Orca 48 names the panel round an option button at every move.
-    QTest::newRow("Frame1") << "Историческа личност" << QString() << int(QAccessible::Section);
+    // A list, not a panel: Orca 48 names the panel round an option button at every move.
+    QTest::newRow("Frame1") << "Историческа личност" << QString() << int(QAccessible::List);
     QTest::newRow("Frame2") << QString() << QString() << int(QAccessible::Grouping);
     QTest::newRow("Frame3") << QString() << QString() << int(QAccessible::Grouping);
     QTest::newRow("Label2_2") << "Трети вид дейност, трета категория" << QString()
