@@ -11,6 +11,8 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 
 using namespace kalvetra;
@@ -27,6 +29,7 @@ private slots:
     void upAndDownOnATickBoxChooseAnotherPerson();
     void textAreaIsReadable();
     void qtTextsAreBulgarian();
+    void noBusWithoutAssistiveTechnology();
 };
 
 namespace {
@@ -255,6 +258,34 @@ void AccessibilityTest::qtTextsAreBulgarian()
     qInfo("context menu: %s", qPrintable(texts.join(QStringLiteral(", "))));
     for (const QString& text : texts)
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[а-яА-Я]"))), qPrintable(text));
+}
+
+void AccessibilityTest::noBusWithoutAssistiveTechnology()
+{
+    // No screen reader here (accessibility is not active offscreen): every kind of sentence and
+    // state change goes by without a D-Bus connection being made or looked up, which would
+    // start Qt's D-Bus thread (a thread that valgrind saw leak).
+    QVERIFY(!QAccessible::isActive());
+    test::WindowProbe probe(test::testContent());
+    QVERIFY2(probe.complete(), probe.problem());
+    probe.click(probe.option(3));
+    probe.click(probe.tickBox(3, 0));
+    probe.click(probe.tickBox(0, 0)); // locked
+    probe.click(probe.command(Command::Check));
+    probe.click(probe.tickBox(3, 1)); // greyed, now ticked
+    probe.click(probe.command(Command::Clear));
+    QCoreApplication::processEvents();
+#ifdef Q_OS_LINUX
+    QStringList threads;
+    for (const QFileInfo& task :
+         QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(task.filePath() + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            threads << QString::fromUtf8(comm.readAll()).trimmed();
+    }
+    QVERIFY2(!threads.contains(QStringLiteral("QDBusConnection")),
+             qPrintable(threads.join(QStringLiteral(", "))));
+#endif
 }
 
 KALVETRA_GUI_TEST_MAIN(AccessibilityTest)
