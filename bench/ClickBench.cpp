@@ -119,8 +119,9 @@ void clickSelectPerson(benchmark::State& state, Press how)
     s_probe->command(Command::Clear)->click();
     drain();
     // Another person each time, through all nine biographies.
-    runClicks(
-        state, how, [](int) {}, [](int i) { return s_probe->option(i % kRowCount); });
+    const auto nothing = [](int) {};
+    const auto person = [](int i) { return s_probe->option(i % kRowCount); };
+    runClicks(state, how, nothing, person);
     const std::optional<int> selected = s_probe->grid().selectedPerson();
     if (!selected || !s_probe->option(*selected)->isChecked() ||
         !s_probe->grid().isEnabled(*selected, 0))
@@ -129,9 +130,9 @@ void clickSelectPerson(benchmark::State& state, Press how)
 
 void clickCheckAnswers(benchmark::State& state, Press how)
 {
-    runClicks(
-        state, how, [](int) { prepareAllWrong(); },
-        [](int) { return s_probe->command(Command::Check); });
+    const auto allWrong = [](int) { prepareAllWrong(); };
+    const auto check = [](int) { return s_probe->command(Command::Check); };
+    runClicks(state, how, allWrong, check);
     for (int r = 0; r < kRowCount; ++r)
         for (int c = 0; c < kColumnCount; ++c)
             if (s_probe->grid().cell(r, c) != CellState::Greyed ||

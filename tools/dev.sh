@@ -4,7 +4,8 @@
 # (only those missing), builds in its own folder under build/ and does its job.
 #
 #   bash tools/dev.sh run     build the program and start it
-#   bash tools/dev.sh test    check the formatting, build (warnings are errors) and run every test
+#   bash tools/dev.sh test    check the formatting, build (warnings are errors) and run every test;
+#                             on Debian 12, then the same in a Debian 13 root (tools/debian13.sh)
 #   bash tools/dev.sh bench   build and run the benchmarks
 #   bash tools/dev.sh package build the Debian package build/package/kalvetra_<version>_amd64.deb
 #                             and run lintian on it
@@ -14,18 +15,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Liberation 2 is fonts-liberation2 on Debian 12, fonts-liberation from 13 on (where
+# fonts-liberation2 is an empty transitional package).
+. /etc/os-release
+if [ "${VERSION_ID%%.*}" = 12 ]; then LIBERATION=fonts-liberation2; else LIBERATION=fonts-liberation; fi
 RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev libfontconfig-dev libxcb1-dev
-              qt6-translations-l10n fonts-liberation2 python3-markdown)
+              qt6-translations-l10n "$LIBERATION" python3-markdown)
 PACKAGE_PACKAGES=(g++ cmake ninja-build qt6-base-dev libfontconfig-dev libxcb1-dev python3-markdown
                   debhelper dpkg-dev lintian)
-WINDOWS_PACKAGES=("${RUN_PACKAGES[@]}" python3 dpkg-dev g++-mingw-w64-x86-64-posix googletest wixl)
+WINDOWS_PACKAGES=("${RUN_PACKAGES[@]}" python3 dpkg-dev g++-mingw-w64-x86-64-posix googletest wixl
+                  msitools osslsigncode)
 # The Windows build's tests run it under Wine, on Xvfb.
 WINE_PACKAGES=("${WINDOWS_PACKAGES[@]}" wine wine64 msitools xvfb x11-utils xdotool xclip imagemagick
-               dbus fonts-liberation2)
+               dbus "$LIBERATION" fontconfig openssl)
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${WINE_PACKAGES[@]}" libgtest-dev
                python3 xvfb x11-utils xdotool imagemagick desktop-file-utils appstream valgrind
                clang-format man-db orca speech-dispatcher espeak-ng dbus at-spi2-core locales
-               fonts-dejavu-core qt6-wayland devscripts python3-gi gir1.2-atspi-2.0)
+               fonts-dejavu-core fontconfig qt6-wayland devscripts python3-gi gir1.2-atspi-2.0)
 BENCH_PACKAGES=("${RUN_PACKAGES[@]}" libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev
                 libxtst-dev xvfb x11-utils xdotool fontconfig)
 
@@ -68,6 +74,11 @@ run)
     build build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
     exec build/release/window/kalvetra
     ;;
+test-packages)
+    # What the test command needs, installed and nothing run (tools/debian13.sh does this while
+    # its root has the network).
+    install_missing "${TEST_PACKAGES[@]}"
+    ;;
 test)
     install_missing "${TEST_PACKAGES[@]}"
     check_format
@@ -75,13 +86,20 @@ test)
     bash windows/build.sh build/windows
     build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
         -DKALVETRA_WINDOWS_BUILD="$PWD/build/windows"
-    ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+    # KALVETRA_TEST_EXCLUDE: a ctest -E expression of tests left out, for tools/debian13.sh's
+    # leave-outs (each printed there with its reason).
+    excluded=()
+    [ -n "${KALVETRA_TEST_EXCLUDE:-}" ] && excluded=(-E "$KALVETRA_TEST_EXCLUDE")
+    ctest --test-dir build/test --output-on-failure -j "$(nproc)" "${excluded[@]}"
     # The core and window tests again, with assertions on, under AddressSanitizer (with its
     # leak checker) and UndefinedBehaviorSanitizer.
     build build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
         "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
     UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build/asan --output-on-failure -j "$(nproc)" -LE 'x11|a11y|valgrind|install|package|orca'
+    # The same on Debian 13, in a root of its own (skipped on 13 itself, or with
+    # KALVETRA_DEBIAN13=0).
+    bash tools/debian13.sh
     ;;
 bench)
     install_missing "${BENCH_PACKAGES[@]}"
@@ -99,7 +117,7 @@ windows)
     bash windows/build.sh build/windows
     ;;
 *)
-    echo "usage: bash tools/dev.sh run|test|bench|package|windows" >&2
+    echo "usage: bash tools/dev.sh run|test|bench|package|windows|test-packages" >&2
     exit 2
     ;;
 esac

@@ -26,7 +26,7 @@ bool hasSessionBus()
         return true;
     if (!isSet("XDG_RUNTIME_DIR"))
         return false;
-    struct stat bus {};
+    struct stat bus = {};
     const std::string path = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/bus";
     return stat(path.c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode);
 }

@@ -7,9 +7,8 @@ first, the system's rules) and runs font_probe on it. Then the real program, on 
 goes through the typical use with the system's few fonts and with a private set of many, and
 its window must be the README's screenshot, pixel for pixel.
 
-usage: font_set_test.py FONT_PROBE PROGRAM SCREENSHOT LAYOUT_JSON
+usage: font_set_test.py FONT_PROBE PROGRAM SCREENSHOT LAYOUT_JSON QT_VERSION
 """
-import glob
 import os
 import subprocess
 import sys
@@ -19,27 +18,44 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from private_x import start_xvfb, stop  # noqa: E402
 from checks import check, finish  # noqa: E402
-from screenshot_test import Layout, Screenshot, wait_for  # noqa: E402
+from readme_screenshot_test import Layout, compare_with_golden  # noqa: E402
 
 PROBE, PROGRAM, README_SHOT = sys.argv[1:4]
 LAYOUT = Layout.load(sys.argv[4])
-LIBERATION = sorted(glob.glob("/usr/share/fonts/truetype/liberation2/*.ttf"))
-DEJAVU = sorted(glob.glob("/usr/share/fonts/truetype/dejavu/*.ttf"))
-SERIF = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf"
-DEJAVU_SERIF = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"
+
+
+def installed(pattern, family_prefix):
+    """The face fontconfig chooses for PATTERN, and the files of every family named
+    FAMILY_PREFIX... of that face's version, as the system's fontconfig lists them (Debian 12
+    has Liberation 1 beside Liberation 2; the folders differ between releases)."""
+    def fc(*args):
+        return subprocess.run(args, capture_output=True, text=True, check=True).stdout
+    family, version, chosen = fc("fc-match", "-f", "%{family[0]}|%{fontversion}|%{file}",
+                                 pattern).split("|", 2)
+    if not family.startswith(family_prefix):
+        sys.exit(f"FAIL: fontconfig has no {pattern} (it chooses {family})")
+    listing = fc("fc-list", "-f", "%{family[0]}|%{fontversion}|%{file}\n")
+    files = [path for name, found, path in (line.split("|", 2) for line in listing.splitlines())
+             if name.startswith(family_prefix) and found == version]
+    return chosen, sorted(files)
+
+
+SERIF, LIBERATION = installed("Liberation Serif:style=Regular", "Liberation")
+DEJAVU_SERIF, DEJAVU = installed("DejaVu Serif:style=Book", "DejaVu")
 
 
 def font_set(root, folders, rules=""):
     """A private fontconfig set under root: FOLDERS maps a folder name to the font files linked
-    into it; the configuration names the first part of each ("fonts" of "fonts/dejavu"), as
-    the system's names the folder above all its fonts. Returns the environment that makes
-    fontconfig use that set alone."""
+    into it (a file, or a pair of a file and the link's name); the configuration names the
+    first part of each ("fonts" of "fonts/dejavu"), as the system's names the folder above all
+    its fonts. Returns the environment that makes fontconfig use that set alone."""
     lines = [f"<cachedir>{root}/cache</cachedir>"]
     for name, files in folders.items():
         folder = os.path.join(root, name)
         os.makedirs(folder)
         for path in files:
-            os.symlink(path, os.path.join(folder, os.path.basename(path)))
+            source, link = path if isinstance(path, tuple) else (path, os.path.basename(path))
+            os.symlink(source, os.path.join(folder, link))
         configured = f"<dir>{os.path.join(root, name.split('/')[0])}</dir>"
         if configured not in lines:
             lines.append(configured)
@@ -62,7 +78,8 @@ def probe(env):
     """What font_probe reports: the keys with a list of values each; "qt" without the generic
     names."""
     out = subprocess.run([PROBE], env=dict(env, QT_QPA_PLATFORM="offscreen"), check=True,
-                         capture_output=True, text=True, timeout=60).stdout
+                         capture_output=True, text=True, errors="surrogateescape",
+                         timeout=60).stdout
     found = {}
     for line in out.splitlines():
         key, _, value = line.partition("=")
@@ -73,7 +90,7 @@ def probe(env):
 
 def fc(env, *args):
     return subprocess.run(list(args), env=env, check=True, capture_output=True,
-                          text=True).stdout
+                          text=True, errors="surrogateescape").stdout
 
 
 def in_folder(root, folder, path):
@@ -137,10 +154,18 @@ CASES = [
     ("Times New Roman's equals only in faces fontconfig does not prefer: the face all give",
      {"fonts/liberation": LIBERATION, "fonts/dejavu": DEJAVU}, VARIABLE_SERIF,
      lambda root, env, r: alone_as_fontconfig_chooses(root, env, r, DEJAVU_SERIF)),
+    # fontconfig 2.14 honours the rule; 2.15 lists the face all the same, and then it is the
+    # face fontconfig gives.
     ("the user's rule leaves out the regular face: the face fontconfig gives without it",
      {"fonts/liberation": LIBERATION, "fonts/dejavu": DEJAVU}, NO_REGULAR_SERIF,
      lambda root, env, r: alone_as_fontconfig_chooses(root, env, r) or (
-         r if r["face"][0].endswith("LiberationSerif-Regular.ttf:0") else None)),
+         r if r["face"][0].endswith("LiberationSerif-Regular.ttf:0") and
+         "LiberationSerif-Regular.ttf" not in fc(env, "fc-list", "-f", "%{file}\n") else None)),
+    ("the face's file name is not UTF-8, which no rule can spell: every face stays",
+     {"fonts/odd": [(SERIF, "Liberation\udcffSerif.ttf")], "fonts/dejavu": DEJAVU}, "",
+     lambda root, env, r: None if (
+         r["kept"] == ["0"] and len(r["qt"]) > 1
+         and "\udcff" in fc(env, "fc-match", "-f", "%{file}", "Times New Roman")) else r),
     ("the face lacks the en dash of the texts: every face stays",
      {"liberation": LIBERATION, "dejavu": DEJAVU}, without("–"),
      lambda root, env, r: None if (
@@ -164,42 +189,16 @@ with tempfile.TemporaryDirectory(prefix="kalvetra-fonts-") as work:
         problem = expect(root, env, probe(env))
         check(name, problem is None, f"font_probe reported {problem}")
 
-    # The README's screenshot: row 4 chosen, answered right, checked,
-    # with the system's fonts and with a private set of many.
+    # The README's screenshot (its own test, tests/x11/readme_screenshot_test.py) with the
+    # system's fonts and with a private set of many.
     many = font_set(os.path.join(work, "many"), {"fonts/liberation": LIBERATION,
                                                  "fonts/dejavu": DEJAVU, "fonts/again": [SERIF]})
-    readme = Screenshot.of_file(README_SHOT)
-    row = 3
-    applies = LAYOUT.persons[row]["applies"]
-    clicks = [LAYOUT.indicator(LAYOUT.option(row)),
-              *(LAYOUT.indicator(LAYOUT.tick_box(row, c)) for c in range(3) if applies[c]),
-              LAYOUT.centre(LAYOUT.command("check"))]
     xvfb, display = start_xvfb()
     try:
         for name, base in (("few fonts", os.environ), ("many fonts", many)):
-            env = dict(base, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR="1")
-            env.pop("WAYLAND_DISPLAY", None)
-            app = subprocess.Popen([PROGRAM], env=env)
-            try:
-                window = wait_for("the window", lambda: subprocess.run(
-                    ["xdotool", "search", "--onlyvisible", "--pid", str(app.pid)], env=env,
-                    capture_output=True, text=True).stdout.split())[0]
-                for x, y in clicks:
-                    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y),
-                                    "click", "1"], env=env, check=True)
-                subprocess.run(["xdotool", "mousemove", "--window", window, "0", "0"], env=env,
-                               check=True)
-
-                def same():
-                    shot = Screenshot(env, window)
-                    return shot if shot.data == readme.data else None
-                try:
-                    wait_for(f"the README's screenshot with {name}", same)
-                except SystemExit as timeout:
-                    check(name, False, str(timeout))
-            finally:
-                app.terminate()
-                app.wait(timeout=10)
+            problem = compare_with_golden(PROGRAM, LAYOUT, README_SHOT, sys.argv[5], base,
+                                          display, name)
+            check(f"the README's screenshot with {name}", problem is None, problem)
     finally:
         stop(xvfb)
 

@@ -5,9 +5,14 @@
 # files. It changes the machine, so it runs only where CI is set; elsewhere it reports itself
 # skipped (exit status 77).
 #
-# usage: round_trip_test.sh DEB DESKTOP_ID
+# usage: round_trip_test.sh DEB|FOLDER DESKTOP_ID   (FOLDER: the one kalvetra_*.deb in it)
 set -euo pipefail
 deb=$(realpath "$1")
+if [ -d "$deb" ]; then
+    debs=("$deb"/kalvetra_*.deb)
+    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: not one kalvetra_*.deb in $deb"; exit 1; }
+    deb=${debs[0]}
+fi
 id=$2
 out_dir=$(dirname "$deb")
 failures=0

@@ -9,7 +9,6 @@ folder, here Liberation Serif alone, which has the metrics of the window's Times
 
 usage: cross_tests.py WINDOWS_BUILD   (the folder of windows/build.sh)
 """
-import glob
 import os
 import subprocess
 import sys
@@ -22,7 +21,11 @@ def main():
     build = sys.argv[1]
     with open(os.path.join(build, "dll-dirs.txt")) as f:
         dll_dirs = f.read().split()
-    fonts = glob.glob("/usr/share/fonts/truetype/liberation2/LiberationSerif-*.ttf")
+    # Found through fontconfig, one file a style: Debian releases keep them in different folders.
+    fonts = [subprocess.run(["fc-match", "-f", "%{file}", f"Liberation Serif:style={style}"],
+                            capture_output=True, text=True).stdout
+             for style in ("Regular", "Bold", "Italic", "Bold Italic")]
+    fonts = [f for f in fonts if "LiberationSerif" in os.path.basename(f)]
     if not fonts:
         sys.exit("FAIL: no Liberation Serif (fonts-liberation2)")
     with WineSession(dll_dirs) as wine, tempfile.TemporaryDirectory() as font_dir:

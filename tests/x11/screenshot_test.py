@@ -43,7 +43,7 @@ class Screenshot:
                 pos += 1
             fields.append(ppm[start:pos])
         self.width, self.height = int(fields[1]), int(fields[2])
-        self.data = ppm[pos + 1:]
+        self.header, self.data = ppm[:pos + 1], ppm[pos + 1:]
 
     @classmethod
     def of_file(cls, path):
@@ -54,9 +54,23 @@ class Screenshot:
         i = 3 * (y * self.width + x)
         return tuple(self.data[i:i + 3])
 
+    def region(self, left, top, width, height):
+        """The pixels of a rectangle, row by row."""
+        row = 3 * self.width
+        return b"".join(self.data[y * row + 3 * left:y * row + 3 * (left + width)]
+                        for y in range(top, top + height))
+
+    def save(self, path):
+        subprocess.run(["convert", "ppm:-", path], input=self.header + self.data, check=True)
+
     def region_has(self, colour, left, top, width, height):
         return any(self.pixel(x, y) == colour
                    for y in range(top, top + height) for x in range(left, left + width))
+
+    def region_share(self, colour, left, top, width, height):
+        """The share of the rectangle's pixels that have the colour."""
+        return sum(self.pixel(x, y) == colour for y in range(top, top + height)
+                   for x in range(left, left + width)) / (width * height)
 
 
 GREYED_FILL = (160, 160, 160)  # the style's fill of a greyed tick box
@@ -122,8 +136,12 @@ def main():
 
         run("xdotool", "mousemove", "--window", window,
             *map(str, layout.centre(layout.command("check"))), "click", "1", env=env)
-        shot = wait_for("the greyed tick box", lambda: (lambda s: s if s.region_has(
-            GREYED_FILL, *greyed) else None)(Screenshot(env, window)))
+        # The greyed box's inside, not an edge or a smoothed pixel of a tick, has the fill: a
+        # tenth of the cell (it is about a seventh).
+        shot = wait_for("the greyed tick box", lambda: (lambda s: s if s.region_share(
+            GREYED_FILL, *greyed) >= 0.1 else None)(Screenshot(env, window)), lambda: (
+            f"{Screenshot(env, window).region_share(GREYED_FILL, *greyed):.0%} of the cell "
+            f"{greyed} has the fill {GREYED_FILL}"))
         assert not shot.region_has(GREYED_FILL, *clear), "a right cell was greyed"
         if save:
             subprocess.run(["import", "-window", window, save], env=env, check=True)
