@@ -163,6 +163,15 @@ const std::vector<std::pair<const char*, Action>>& actions()
               probe.click(probe.tickBox(0, 2));
               return QStringList{fromUtf8(spokenLockedCell(probe.grid().content(), 0, 2))};
           }}},
+        {"a click on a greyed box",
+         {[](test::WindowProbe& probe) {
+              probe.click(probe.option(3));
+              probe.click(probe.command(Command::Check));
+          },
+          [](test::WindowProbe& probe) {
+              probe.click(probe.tickBox(3, 1));
+              return QStringList{toQString(spokenChangedGreyedCell(probe.grid().cell(3, 1)))};
+          }}},
         {"„Провери“",
          {[](test::WindowProbe& probe) {
               probe.click(probe.option(3));
