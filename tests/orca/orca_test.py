@@ -75,7 +75,7 @@ def steps(layout):
     return [
         # What the text area shows, and what to do first.
         ("start", None, ["Условие на упражнението", "само за четене",
-                         "С табулация отивате при личностите"], [], []),
+                         "С клавиша Tab преминавате към личностите"], [], []),
         # The eye sees the statement's first line end before "националноосвободително".
         ("read current line", "KP_Up", ["Много дейци участват в българското"], [],
          ["националноосвободително"]),
@@ -85,11 +85,11 @@ def steps(layout):
                                          "неизбран радио бутон"], ["Историческа личност"], []),
         *choose,
         # A box's state and person first, its category after them.
-        ("Tab to column I", "Tab", [f"без отметка, {name[chosen]} поле за отметка",
+        ("Tab to column I", "Tab", [f"без отметка, първи, {name[chosen]} поле за отметка",
                                     "Първи вид дейност"], [first_kind[0], name[chosen]],
          ["заключено"]),
         ("Space ticks", "space", ["с отметка"], [], ["без отметка"]),
-        ("Tab to column II", "Tab", [f"без отметка, {name[chosen]}", "Втори вид дейност"],
+        ("Tab to column II", "Tab", [f"без отметка, втори, {name[chosen]}", "Втори вид дейност"],
          [first_kind[1], name[chosen]], []),
         ("Tab to column III", "Tab", ["Трети вид дейност", "без отметка"], [first_kind[2]], []),
         ("Tab to „Провери“", "Tab", ["Провери бутон"], [], []),
@@ -98,14 +98,14 @@ def steps(layout):
         ("Shift+Tab to column III", "shift+Tab", ["Трети вид дейност", "без отметка"], [], []),
         # The greyed box says that it is wrong and that the pupil's answer in it was no tick.
         ("Shift+Tab to the greyed box", "shift+Tab",
-         [f"липсва отметка, {name[chosen]}", "частично отметнат", "Втори вид дейност"],
+         [f"липсва отметка, втори, {name[chosen]}", "частично отметнат", "Втори вид дейност"],
          [], ["с отметка"]),
         ("Space ticks the greyed box", "space", ["с отметка"], [], ["частично"]),
         # Where Am I says the box's true state, and its category, after every change.
-        ("Where Am I on the box", "KP_Enter", [f"с отметка, {name[chosen]}", "Втори вид дейност"],
-         [], ["частично"]),
+        ("Where Am I on the box", "KP_Enter",
+         [f"с отметка, втори, {name[chosen]}", "Втори вид дейност"], [], ["частично"]),
         ("Space clears the box", "space", ["без отметка"], [], ["частично"]),
-        ("Where Am I on the cleared box", "KP_Enter", [f"без отметка, {name[chosen]}"], [],
+        ("Where Am I on the cleared box", "KP_Enter", [f"без отметка, втори, {name[chosen]}"], [],
          ["частично"]),
         ("Space ticks it again", "space", ["с отметка"], [], ["частично"]),
         ("Tab", "Tab", ["Трети вид дейност"], [], []),
