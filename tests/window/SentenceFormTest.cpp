@@ -170,9 +170,8 @@ const std::vector<std::pair<const char*, Action>>& actions()
           },
           [](test::WindowProbe& probe) {
               probe.click(probe.tickBox(3, 1));
-              const AnswerGrid& grid = probe.grid();
-              return QStringList{
-                  toQString(spokenChangedGreyedCell(grid.content(), 3, 1, grid.cell(3, 1)))};
+              return QStringList{toQString(
+                  spokenChangedGreyedCell(probe.grid().content(), 3, 1, probe.grid().cell(3, 1)))};
           }}},
         {"„Провери“",
          {[](test::WindowProbe& probe) {
