@@ -21,6 +21,15 @@ std::string decimalText(CellState state)
     return std::to_string(static_cast<int>(state));
 }
 
+// The decimal texts of a row's three cells, e.g. "120".
+std::string answerOf(const std::array<CellState, kColumnCount>& cells)
+{
+    std::string answer;
+    for (const CellState cell : cells)
+        answer += decimalText(cell);
+    return answer;
+}
+
 // Both separators are four characters wide, so the keys line up in the report.
 constexpr std::string_view kWrongSeparator = " >< ";
 constexpr std::string_view kRightSeparator = " =  ";
@@ -87,6 +96,8 @@ void AnswerGrid::SelectPerson(int row)
     m_state.enabled[row].fill(true);
     m_state.selectedPerson = row;
     m_state.text = m_content.biography(row);
+    m_state.textKind = TextKind::Biography;
+    m_state.textPerson = row;
     announceChangesSince(before);
 }
 
@@ -104,29 +115,54 @@ void AnswerGrid::ClearAnswers()
 void AnswerGrid::CheckAnswers()
 {
     const State before = m_state;
-    m_state.text.clear();
-    for (int r = 0; r < kRowCount; ++r) {
+    for (int r = 0; r < kRowCount; ++r)
         for (int c = 0; c < kColumnCount; ++c) {
             CellState& cell = m_state.cells[r][c];
             if (numericValue(m_content.keyText(c, r)) != numericValue(decimalText(cell)))
                 cell = CellState::Greyed;
         }
-        m_state.text += std::to_string(r + 1);
-        m_state.text += ") ";
-        m_state.text += answerText(r);
-        m_state.text += isRowRight(r) ? kRightSeparator : kWrongSeparator;
-        m_state.text += m_content.rowKey(r);
-        m_state.text += kLineEnd;
-    }
+    m_report = m_state.cells;
+    m_state.text = reportText();
+    m_state.textKind = TextKind::Report;
     announceChangesSince(before);
+}
+
+CellState AnswerGrid::reportedCell(int row, int column) const
+{
+    assert(isCell(row, column) && m_report);
+    return (*m_report)[row][column];
+}
+
+void AnswerGrid::showReport()
+{
+    if (!m_report)
+        return;
+    const State before = m_state;
+    m_state.text = reportText();
+    m_state.textKind = TextKind::Report;
+    announceChangesSince(before);
+}
+
+std::string AnswerGrid::reportText() const
+{
+    std::string text;
+    for (int r = 0; r < kRowCount; ++r) {
+        const std::string answer = answerOf((*m_report)[r]);
+        const std::string key = m_content.rowKey(r);
+        text += std::to_string(r + 1);
+        text += ") ";
+        text += answer;
+        text += answer == key ? kRightSeparator : kWrongSeparator;
+        text += key;
+        text += kLineEnd;
+    }
+    return text;
 }
 
 std::string AnswerGrid::answerText(int row) const
 {
-    std::string answer;
-    for (int c = 0; c < kColumnCount; ++c)
-        answer += decimalText(cell(row, c));
-    return answer;
+    assert(row >= 0 && row < kRowCount);
+    return answerOf(m_state.cells[row]);
 }
 
 bool AnswerGrid::isRowRight(int row) const

@@ -12,34 +12,71 @@ namespace {
 constexpr std::array<std::string_view, kRowCount + 1> kRowCounts = {
     "нула", "един", "два", "три", "четири", "пет", "шест", "седем", "осем", "девет"};
 constexpr std::array<std::string_view, kColumnCount> kOrdinals = {"Първи", "Втори", "Трети"};
-// The same, as the subject of a sentence: "Грешен е третият вид".
-constexpr std::array<std::string_view, kColumnCount> kSubjectOrdinals = {"първият", "вторият",
-                                                                         "третият"};
+// The same, as a box's column in a word: "с отметка, първи, …".
+constexpr std::array<std::string_view, kColumnCount> kColumnWords = {"първи", "втори", "трети"};
+// The same, after a preposition, with the preposition each takes: "във втория вид".
+constexpr std::array<std::string_view, kColumnCount> kObjectOrdinals = {"първия", "втория",
+                                                                        "третия"};
+constexpr std::array<std::string_view, kColumnCount> kPrepositions = {"в", "във", "в"};
 
-// Whether a cell disagrees with the key: a greyed cell always does, since checking greys
-// exactly the cells that do.
-bool isCellWrong(const AnswerGrid& grid, int row, int column)
+// Kinds of activity after "в", e.g. "в първия и третия" or "във втория": the preposition is the
+// one the first ordinal takes.
+std::string inKinds(const std::vector<int>& columns)
 {
-    const CellState cell = grid.cell(row, column);
-    return cell == CellState::Greyed ||
-           (cell == CellState::Ticked) != grid.content().applies(row, column);
-}
-
-// The wrong kinds of a row as the subject of a sentence, e.g. "първият и третият".
-std::string wrongKinds(const AnswerGrid& grid, int row, int* count)
-{
-    std::vector<std::string_view> kinds;
-    for (int c = 0; c < kColumnCount; ++c)
-        if (isCellWrong(grid, row, c))
-            kinds.push_back(kSubjectOrdinals[c]);
-    *count = int(kinds.size());
     std::string spoken;
-    for (std::size_t i = 0; i < kinds.size(); ++i) {
-        if (i > 0)
-            spoken += i + 1 == kinds.size() ? " и " : ", ";
-        spoken += kinds[i];
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (i == 0) {
+            spoken += kPrepositions[columns[i]];
+            spoken += " ";
+        } else {
+            spoken += i + 1 == columns.size() ? " и " : ", ";
+        }
+        spoken += kObjectOrdinals[columns[i]];
     }
     return spoken;
+}
+
+// A row's three cells: as the grid holds them now, or as the last check left them.
+using RowCells = std::array<CellState, kColumnCount>;
+RowCells cellsOf(const AnswerGrid& grid, int row, bool reported)
+{
+    RowCells cells{};
+    for (int c = 0; c < kColumnCount; ++c)
+        cells[c] = reported ? grid.reportedCell(row, c) : grid.cell(row, c);
+    return cells;
+}
+
+// The columns of a row's cells that disagree with the key: a greyed cell always does, since
+// checking greys exactly the cells that do.
+std::vector<int> wrongColumns(const QuizContent& content, int row, const RowCells& cells)
+{
+    std::vector<int> columns;
+    for (int c = 0; c < kColumnCount; ++c)
+        if (cells[c] == CellState::Greyed ||
+            (cells[c] == CellState::Ticked) != content.applies(row, c))
+            columns.push_back(c);
+    return columns;
+}
+
+// A box's state in words. Checking greys a box whose answer disagrees with the key: a missing
+// tick where the kind of activity applies, a tick where it does not.
+std::string_view stateWords(const QuizContent& content, int row, int column, CellState state)
+{
+    switch (state) {
+    case CellState::Clear:
+        return "без отметка";
+    case CellState::Ticked:
+        return "с отметка";
+    case CellState::Greyed:
+        break;
+    }
+    return content.applies(row, column) ? "липсва отметка" : "грешна отметка";
+}
+
+// Said with the report key once there is a report.
+std::string reportKeyHint()
+{
+    return "С клавиша " + std::string(kReportKey) + " преминавате към отчета от проверката.";
 }
 
 bool isLetter(char c)
@@ -89,28 +126,79 @@ std::string spokenLockedCell(const QuizContent& content, int row, int column)
 
 std::string spokenCell(const QuizContent& content, int row, int column, CellState state)
 {
-    std::string spoken;
-    switch (state) {
-    case CellState::Clear:
-        spoken = "без отметка";
-        break;
-    case CellState::Ticked:
-        spoken = "с отметка";
-        break;
-    case CellState::Greyed:
-        // Checking greys a box whose answer disagrees with the key: a missing tick where the
-        // kind of activity applies, a tick where it does not.
-        spoken = content.applies(row, column) ? "липсва отметка" : "грешна отметка";
-        break;
-    }
+    std::string spoken(stateWords(content, row, column, state));
+    spoken += ", ";
+    spoken += kColumnWords[column];
     spoken += ", ";
     spoken += content.name(row);
+    return spoken;
+}
+
+std::string spokenChangedGreyedCell(CellState state)
+{
+    // Only a greyed box's words need the row and column, and the box is no longer greyed.
+    std::string spoken = "Сега е ";
+    spoken += state == CellState::Ticked ? "с отметка" : "без отметка";
+    spoken += ". Редът чака нова проверка.";
     return spoken;
 }
 
 std::string spokenBiographyTitle(const QuizContent& content, int row)
 {
     return "Биография на " + std::string(content.name(row));
+}
+
+std::string spokenTextTitle(const AnswerGrid& grid)
+{
+    switch (grid.textKind()) {
+    case TextKind::Statement:
+        return std::string(kSpokenStatementTitle);
+    case TextKind::Biography:
+        return spokenBiographyTitle(grid.content(), grid.textPerson());
+    case TextKind::Report:
+        break;
+    }
+    return std::string(kSpokenReportTitle);
+}
+
+std::string spokenTextHint(const AnswerGrid& grid)
+{
+    switch (grid.textKind()) {
+    case TextKind::Statement:
+        return std::string(kSpokenStartHint);
+    case TextKind::Biography: {
+        std::string spoken = "Биографията на ";
+        spoken += grid.content().name(grid.textPerson());
+        spoken += " се прочита с командата Прочитане на всичко.";
+        if (grid.hasReport())
+            spoken += " " + reportKeyHint();
+        return spoken;
+    }
+    case TextKind::Report:
+        break;
+    }
+    return "На всеки ред са номерът, вашият отговор и ключът, с по една цифра за вид дейност. "
+           "Нула е без отметка, едно е с отметка, две е грешка. Стрелките нагоре и надолу "
+           "казват редовете с думи.";
+}
+
+std::string spokenReportLine(const AnswerGrid& grid, int row)
+{
+    const QuizContent& content = grid.content();
+    std::string spoken = "Ред " + std::to_string(row + 1) + ", ";
+    spoken += content.name(row);
+    const std::vector<int> wrong = wrongColumns(content, row, cellsOf(grid, row, true));
+    if (wrong.empty())
+        return spoken + ", верен.";
+    spoken += ", грешен.";
+    std::vector<int> missing, extra;
+    for (const int c : wrong)
+        (content.applies(row, c) ? missing : extra).push_back(c);
+    if (!missing.empty())
+        spoken += " Липсва отметка " + inKinds(missing) + " вид.";
+    if (!extra.empty())
+        spoken += " Има грешна отметка " + inKinds(extra) + " вид.";
+    return spoken;
 }
 
 std::string spokenCheckResult(const AnswerGrid& grid)
@@ -127,16 +215,17 @@ std::string spokenCheckResult(const AnswerGrid& grid)
                          : right == 1
                              ? "Верен е един от деветте реда. "
                              : "Верни са " + std::string(kRowCounts[right]) + " от деветте реда. ";
-    // "Грешен е третият вид при А." or "Грешни са третият вид при А, първият и вторият при Б
-    // и вторият при В.": the verb agrees with all the wrong kinds together.
+    // "Грешката е в третия вид при А." or "Грешките са в третия вид при А, в първия и втория
+    // при Б и във втория при В.": the errors are in the answers, not in the kinds of activity.
     std::vector<std::string> kinds(wrong.size());
-    int allKinds = 0;
+    std::size_t allKinds = 0;
     for (std::size_t i = 0; i < wrong.size(); ++i) {
-        int count = 0;
-        kinds[i] = wrongKinds(grid, wrong[i], &count);
-        allKinds += count;
+        const std::vector<int> columns =
+            wrongColumns(grid.content(), wrong[i], cellsOf(grid, wrong[i], false));
+        kinds[i] = inKinds(columns);
+        allKinds += columns.size();
     }
-    spoken += allKinds == 1 ? "Грешен е " : "Грешни са ";
+    spoken += allKinds == 1 ? "Грешката е " : "Грешките са ";
     for (std::size_t i = 0; i < wrong.size(); ++i) {
         if (i > 0)
             spoken += i + 1 == wrong.size() ? " и " : ", ";
@@ -146,7 +235,7 @@ std::string spokenCheckResult(const AnswerGrid& grid)
         spoken += " при ";
         spoken += grid.content().name(wrong[i]);
     }
-    spoken += ".";
+    spoken += ". " + reportKeyHint();
     return spoken;
 }
 

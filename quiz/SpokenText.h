@@ -5,6 +5,8 @@
 #include "quiz/CellState.h"
 #include "quiz/QuizContent.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -23,26 +25,72 @@ std::string spokenCategory(const QuizContent& content, int column);
 std::string spokenText(std::string_view text);
 
 // The outcome of checking, read from the grid: how many of the nine rows are right and, in row
-// order, each wrong row's person with the kinds of activity it has wrong, as ordinals in words;
-// when all are right, what is left to do. It is the same before and after checking the grid
-// (checking greys exactly the cells it finds wrong), so that it can be said before the boxes
-// change. No colon and no quotation marks: Orca would read them out.
+// order, each wrong row's person with the kinds of activity it has wrong, as ordinals in words,
+// and the report key; when all are right, what is left to do. It is the same before and after
+// checking the grid (checking greys exactly the cells it finds wrong), so that it can be said
+// before the boxes change. No colon and no quotation marks: Orca would read them out.
 std::string spokenCheckResult(const AnswerGrid& grid);
 
-// What a screen reader calls a tick box: its state, then its person, e.g. "с отметка, Ангел
-// Кънчев", so that both are heard at once, before the screen reader's own words for the role
-// and state. A greyed box says that it is wrong and what the answer in it was.
+// What a screen reader calls a tick box: its state, its column as a short word and its person,
+// e.g. "с отметка, първи, Ангел Кънчев", so that the state and the column are heard at once,
+// before the person and the screen reader's own words for the role and state. A greyed box says
+// that it is wrong and what the answer in it was.
 std::string spokenCell(const QuizContent& content, int row, int column, CellState state);
+
+// Said after a click on a greyed box, which the grid has just set to `state`: what the box is now
+// and that its row is yet to be checked, since the box no longer shows whether it is right.
+std::string spokenChangedGreyedCell(CellState state);
+
+// The key that puts the report of the last check back into the text area and goes to it, as
+// Qt's key sequences and the spoken sentences write it.
+inline constexpr std::string_view kReportKey = "F6";
 
 // What the text area shows, as its name: the statement, a biography or the report.
 inline constexpr std::string_view kSpokenStatementTitle = "Условие на упражнението";
 std::string spokenBiographyTitle(const QuizContent& content, int row);
 inline constexpr std::string_view kSpokenReportTitle = "Отчет от проверката";
+std::string spokenTextTitle(const AnswerGrid& grid);
 
-// What to do first, heard with the text area at start.
-inline constexpr std::string_view kSpokenStartHint =
-    "Условието се прочита с командата за четене на всичко. С табулация отивате при личностите, "
-    "а с интервал или Enter избирате една от тях.";
+namespace detail {
+// The characters of texts joined, for a sentence made of sentences that are also said alone.
+template <const std::string_view&... parts> constexpr auto joinedText()
+{
+    std::array<char, (parts.size() + ...)> joined{};
+    auto next = joined.begin();
+    ((next = std::copy(parts.begin(), parts.end(), next)), ...);
+    return joined;
+}
+template <const std::string_view&... parts> inline constexpr auto kJoined = joinedText<parts...>();
+inline constexpr std::string_view kStartReading =
+    "Условието се прочита с командата Прочитане на всичко. С клавиша Tab преминавате към "
+    "личностите, а с интервал или Enter избирате една от тях. ";
+} // namespace detail
+
+// The keys of the grid, said when the focus first comes to a tick box by the keyboard.
+inline constexpr std::string_view kSpokenGridKeys =
+    "В полетата за отметка интервалът слага или маха отметка, стрелките наляво и надясно "
+    "сменят вида дейност, а нагоре и надолу сменят личността.";
+
+// What to do first, heard with the text area at start: how to hear the statement, how to
+// choose a person and the keys of the grid.
+inline constexpr std::string_view kSpokenStartHint{
+    detail::kJoined<detail::kStartReading, kSpokenGridKeys>.data(),
+    detail::kJoined<detail::kStartReading, kSpokenGridKeys>.size()};
+
+// What the text area's description says of what it shows: for the statement, the start hint;
+// for a biography, whose it is and how to hear it, and the report key once there is a report;
+// for the report, how its lines read.
+std::string spokenTextHint(const AnswerGrid& grid);
+
+// A line of the kept report in words, e.g. "Ред 4, Гаврил Кръстевич, грешен. Липсва отметка
+// във втория вид.": the person, whether the row was right and, for each kind of activity the
+// check found wrong, whether a tick was missing or one too many. It tells the report as the
+// check wrote it, whatever has changed since; only while the grid has a report.
+std::string spokenReportLine(const AnswerGrid& grid, int row);
+
+// Said when the report key is pressed before any check.
+inline constexpr std::string_view kSpokenNoReport =
+    "Още няма отчет. Отговорите се проверяват с бутона Провери.";
 
 // Said once the answers are cleared.
 inline constexpr std::string_view kSpokenCleared = "Отговорите са изчистени.";

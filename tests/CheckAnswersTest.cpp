@@ -170,6 +170,32 @@ TEST(CheckLockedRows, AreGradedButStayLockedAndChosen)
         EXPECT_EQ(grid.isEnabled(r, 0), r == 5);
 }
 
+// The report key: before a check there is nothing to show; after one, the report comes back as
+// the check wrote it, whatever was changed or chosen since, and only the text changes.
+TEST(ShowReport, PutsBackTheLastReportAsCheckedAndChangesNothingElse)
+{
+    AnswerGrid grid(testContent());
+    grid.showReport();
+    EXPECT_EQ(grid.text(), testContent().exerciseStatement());
+    EXPECT_FALSE(grid.hasReport());
+
+    fill(grid, {"001", "110", "000", "000", "000", "000", "000", "000", "000"});
+    grid.CheckAnswers();
+    const std::string report = grid.text();
+    grid.SelectPerson(1);
+    grid.clickCell(1, 0);
+    ASSERT_EQ(grid.text(), testContent().biography(1));
+
+    test::RecordingObserver observer(grid);
+    grid.setObserver(&observer);
+    grid.showReport();
+    EXPECT_EQ(grid.text(), report);
+    EXPECT_EQ(splitLines(grid.text())[1], "2) 210 >< 010");
+    EXPECT_EQ(observer.log(), std::vector<std::string>{"text"});
+    EXPECT_EQ(grid.cell(1, 0), CellState::Ticked); // the greyed box clicked since
+    EXPECT_EQ(grid.selectedPerson(), 1);
+}
+
 TEST(CheckAnnouncements, TheReportOnceAndEachGreyedCellOnce)
 {
     AnswerGrid grid(testContent());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What a screen reader is given to say: the outcome of checking, the categories and the
-// biographies in words that the speech synthesiser reads right.
+// What a screen reader is given to say: the outcome of checking, the report's lines, the tick
+// boxes, the text area's name and description, the categories and the biographies, in words that
+// the speech synthesiser reads right.
 
 #include "quiz/SpokenText.h"
 #include "content/BuiltInContent.h"
@@ -8,6 +9,8 @@
 #include "testsupport/TestContent.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kalvetra {
 namespace {
@@ -53,35 +56,178 @@ INSTANTIATE_TEST_SUITE_P(
                    "можете да започнете отначало."},
         ResultCase{"NothingTicked",
                    {"000", "000", "000", "000", "000", "000", "000", "000", "000"},
-                   "Нито един от деветте реда не е верен. Грешни са третият вид при Първо лице, "
-                   "вторият при Второ лице, първият, вторият и третият при Трето лице, първият и "
-                   "вторият при Четвърто лице, първият и третият при Пето лице, първият при "
-                   "Шесто лице, първият, вторият и третият при Седмо лице, първият, вторият и "
-                   "третият при Осмо лице и първият и вторият при Девето лице."},
+                   "Нито един от деветте реда не е верен. Грешките са в третия вид при Първо "
+                   "лице, във втория при Второ лице, в първия, втория и третия при Трето лице, в "
+                   "първия и втория при Четвърто лице, в първия и третия при Пето лице, в първия "
+                   "при Шесто лице, в първия, втория и третия при Седмо лице, в първия, втория и "
+                   "третия при Осмо лице и в първия и втория при Девето лице. С клавиша F6 "
+                   "преминавате към отчета от проверката."},
         ResultCase{"OnlyRowFourRight",
                    {"000", "000", "000", "110", "000", "000", "000", "000", "000"},
-                   "Верен е един от деветте реда. Грешни са третият вид при Първо лице, вторият "
-                   "при Второ лице, първият, вторият и третият при Трето лице, първият и третият "
-                   "при Пето лице, първият при Шесто лице, първият, вторият и третият при Седмо "
-                   "лице, първият, вторият и третият при Осмо лице и първият и вторият при "
-                   "Девето лице."},
+                   "Верен е един от деветте реда. Грешките са в третия вид при Първо лице, във "
+                   "втория при Второ лице, в първия, втория и третия при Трето лице, в първия и "
+                   "третия при Пето лице, в първия при Шесто лице, в първия, втория и третия при "
+                   "Седмо лице, в първия, втория и третия при Осмо лице и в първия и втория при "
+                   "Девето лице. С клавиша F6 преминавате към отчета от проверката."},
         // One cell too many is as wrong as one too few.
         ResultCase{"FirstAndLastWrong",
                    {"101", "010", "111", "110", "101", "100", "111", "111", "010"},
-                   "Верни са седем от деветте реда. Грешни са първият вид при Първо лице и "
-                   "първият при Девето лице."},
+                   "Верни са седем от деветте реда. Грешките са в първия вид при Първо лице и в "
+                   "първия при Девето лице. С клавиша F6 преминавате към отчета от проверката."},
         ResultCase{"OnlyRowFiveWrong",
                    {"001", "010", "111", "110", "111", "100", "111", "111", "110"},
-                   "Верни са осем от деветте реда. Грешен е вторият вид при Пето лице."},
+                   "Верни са осем от деветте реда. Грешката е във втория вид при Пето лице. С "
+                   "клавиша F6 преминавате към отчета от проверката."},
         ResultCase{"TwoKindsWrongInTheFirstRow",
                    {"111", "010", "111", "110", "101", "100", "111", "111", "110"},
-                   "Верни са осем от деветте реда. Грешни са първият и вторият вид при Първо "
-                   "лице."},
+                   "Верни са осем от деветте реда. Грешките са в първия и втория вид при Първо "
+                   "лице. С клавиша F6 преминавате към отчета от проверката."},
         // A greyed cell is wrong whatever the key says of it.
         ResultCase{"AGreyedCellWhereTheKindApplies",
                    {"001", "010", "111", "110", "101", "100", "111", "111", "210"},
-                   "Верни са осем от деветте реда. Грешен е първият вид при Девето лице."}),
+                   "Верни са осем от деветте реда. Грешката е в първия вид при Девето лице. С "
+                   "клавиша F6 преминавате към отчета от проверката."}),
     [](const testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
+
+struct ReportCase {
+    const char* name;
+    GridPicture answers;
+    int row;
+    std::string spoken;
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ReportLine : public testing::TestWithParam<ReportCase> {};
+
+// On the tests' own content, as above. After the check the answers change (all ticked, a person
+// chosen): the line still tells the report that is shown, as the check wrote it.
+TEST_P(ReportLine, SaysThePersonWhetherRightAndWhatIsMissingOrExtra)
+{
+    AnswerGrid grid(test::testContent());
+    for (int r = 0; r < kRowCount; ++r)
+        for (int c = 0; c < kColumnCount; ++c)
+            grid.setCell(r, c, static_cast<CellState>(GetParam().answers[r][c] - '0'));
+    grid.CheckAnswers();
+    EXPECT_EQ(spokenReportLine(grid, GetParam().row), GetParam().spoken);
+    for (int c = 0; c < kColumnCount; ++c)
+        grid.setCell(GetParam().row, c, CellState::Ticked);
+    grid.SelectPerson(GetParam().row);
+    grid.showReport();
+    EXPECT_EQ(spokenReportLine(grid, GetParam().row), GetParam().spoken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReportLine,
+    testing::Values(
+        ReportCase{"Right",
+                   {"001", "000", "000", "000", "000", "000", "000", "000", "000"},
+                   0,
+                   "Ред 1, Първо лице, верен."},
+        ReportCase{"ATickMissing",
+                   {"000", "000", "000", "100", "000", "000", "000", "000", "000"},
+                   3,
+                   "Ред 4, Четвърто лице, грешен. Липсва отметка във втория вид."},
+        ReportCase{"ATickTooMany",
+                   {"101", "000", "000", "000", "000", "000", "000", "000", "000"},
+                   0,
+                   "Ред 1, Първо лице, грешен. Има грешна отметка в първия вид."},
+        ReportCase{"BothMissingAndTooMany",
+                   {"000", "101", "000", "000", "000", "000", "000", "000", "000"},
+                   1,
+                   "Ред 2, Второ лице, грешен. Липсва отметка във втория вид. Има грешна отметка "
+                   "в първия и третия вид."},
+        ReportCase{"AllThreeMissing",
+                   {"000", "000", "000", "000", "000", "000", "000", "000", "000"},
+                   2,
+                   "Ред 3, Трето лице, грешен. Липсва отметка в първия, втория и третия вид."},
+        // Greyed by an earlier check and left so: still the missing tick it was.
+        ReportCase{"GreyedBefore",
+                   {"000", "000", "000", "000", "000", "000", "000", "000", "210"},
+                   8,
+                   "Ред 9, Девето лице, грешен. Липсва отметка в първия вид."}),
+    [](const testing::TestParamInfo<ReportCase>& info) { return info.param.name; });
+
+struct TextCase {
+    const char* name;
+    std::function<void(AnswerGrid&)> steps;
+    std::string title;
+    std::string hint;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TextArea : public testing::TestWithParam<TextCase> {};
+
+// The text area's name and description tell what it shows, whatever came before.
+TEST_P(TextArea, IsNamedAndDescribedByWhatItShows)
+{
+    AnswerGrid grid(test::testContent());
+    GetParam().steps(grid);
+    EXPECT_EQ(spokenTextTitle(grid), GetParam().title);
+    EXPECT_EQ(spokenTextHint(grid), GetParam().hint);
+}
+
+const std::string kLegend =
+    "На всеки ред са номерът, вашият отговор и ключът, с по една цифра за вид дейност. Нула е "
+    "без отметка, едно е с отметка, две е грешка. Стрелките нагоре и надолу казват редовете с "
+    "думи.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Shown, TextArea,
+    testing::Values(
+        TextCase{"AtStart", [](AnswerGrid&) {}, "Условие на упражнението",
+                 "Условието се прочита с командата Прочитане на всичко. С клавиша Tab "
+                 "преминавате към личностите, а с интервал или Enter избирате една от тях. В "
+                 "полетата за отметка интервалът слага или маха отметка, стрелките наляво и "
+                 "надясно сменят вида дейност, а нагоре и надолу сменят личността."},
+        TextCase{"TheReportKeyBeforeAnyCheck", [](AnswerGrid& grid) { grid.showReport(); },
+                 "Условие на упражнението", std::string(kSpokenStartHint)},
+        TextCase{"ABiographyBeforeAnyCheck", [](AnswerGrid& grid) { grid.SelectPerson(4); },
+                 "Биография на Пето лице",
+                 "Биографията на Пето лице се прочита с командата Прочитане на всичко."},
+        TextCase{"TheReport",
+                 [](AnswerGrid& grid) {
+                     grid.SelectPerson(4);
+                     grid.CheckAnswers();
+                 },
+                 "Отчет от проверката", kLegend},
+        TextCase{"ABiographyAfterACheck",
+                 [](AnswerGrid& grid) {
+                     grid.CheckAnswers();
+                     grid.SelectPerson(2);
+                 },
+                 "Биография на Трето лице",
+                 "Биографията на Трето лице се прочита с командата Прочитане на всичко. С "
+                 "клавиша F6 преминавате към отчета от проверката."},
+        // Clearing keeps the text, and with it whose biography it is.
+        TextCase{"ABiographyAfterClearing",
+                 [](AnswerGrid& grid) {
+                     grid.SelectPerson(6);
+                     grid.ClearAnswers();
+                 },
+                 "Биография на Седмо лице",
+                 "Биографията на Седмо лице се прочита с командата Прочитане на всичко."},
+        TextCase{"TheReportShownAgain",
+                 [](AnswerGrid& grid) {
+                     grid.CheckAnswers();
+                     grid.SelectPerson(2);
+                     grid.showReport();
+                 },
+                 "Отчет от проверката", kLegend}),
+    [](const testing::TestParamInfo<TextCase>& info) { return info.param.name; });
+
+TEST(ChangedGreyedCell, SaysWhatTheBoxIsNowAndThatTheRowWaitsForACheck)
+{
+    EXPECT_EQ(spokenChangedGreyedCell(CellState::Ticked),
+              "Сега е с отметка. Редът чака нова проверка.");
+}
 
 TEST(SpokenCategory, SaysTheOrdinalInWordsAndTheKindsOfActivity)
 {
@@ -114,9 +260,9 @@ void PrintTo(const CellCase& c, std::ostream* os)
 
 class SpokenCell : public testing::TestWithParam<CellCase> {};
 
-// The state comes first, then the person; a greyed box says what the answer in it was, which
-// the key tells: row 1's key is 001, row 6's is 100.
-TEST_P(SpokenCell, SaysTheStateAndThePerson)
+// The state comes first, then the column in a word and the person; a greyed box says what the
+// answer in it was, which the key tells: row 1's key is 001, row 6's is 100.
+TEST_P(SpokenCell, SaysTheStateTheColumnAndThePerson)
 {
     EXPECT_EQ(spokenCell(test::testContent(), GetParam().row, GetParam().column, GetParam().state),
               GetParam().spoken);
@@ -124,13 +270,14 @@ TEST_P(SpokenCell, SaysTheStateAndThePerson)
 
 INSTANTIATE_TEST_SUITE_P(
     States, SpokenCell,
-    testing::Values(
-        CellCase{"Clear", 0, 0, CellState::Clear, "без отметка, Първо лице"},
-        CellCase{"Ticked", 8, 1, CellState::Ticked, "с отметка, Девето лице"},
-        CellCase{"GreyedWhereTheKindApplies", 0, 2, CellState::Greyed,
-                 "липсва отметка, Първо лице"},
-        CellCase{"GreyedWhereItDoesNot", 0, 0, CellState::Greyed, "грешна отметка, Първо лице"},
-        CellCase{"GreyedInAnotherColumn", 5, 0, CellState::Greyed, "липсва отметка, Шесто лице"}),
+    testing::Values(CellCase{"Clear", 0, 0, CellState::Clear, "без отметка, първи, Първо лице"},
+                    CellCase{"Ticked", 8, 1, CellState::Ticked, "с отметка, втори, Девето лице"},
+                    CellCase{"GreyedWhereTheKindApplies", 0, 2, CellState::Greyed,
+                             "липсва отметка, трети, Първо лице"},
+                    CellCase{"GreyedWhereItDoesNot", 0, 0, CellState::Greyed,
+                             "грешна отметка, първи, Първо лице"},
+                    CellCase{"GreyedInAnotherColumn", 5, 0, CellState::Greyed,
+                             "липсва отметка, първи, Шесто лице"}),
     [](const testing::TestParamInfo<CellCase>& info) { return info.param.name; });
 
 TEST(SpokenText, ABiographyIsTitledByItsPerson)

@@ -7,6 +7,7 @@
 // usage: kalvetra_export_layout FILE
 
 #include "content/BuiltInContent.h"
+#include "quiz/AnswerGrid.h"
 #include "window/layout/ElementName.h"
 #include "window/layout/ElementText.h"
 #include "window/layout/LayoutTable.h"
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -70,6 +72,22 @@ const char* kindName(ElementKind kind)
     return "";
 }
 
+// What „Провери“ makes of a row whose tick boxes are ticked where `ticked` has a bit (bit c
+// for column c) and clear elsewhere: the row's answer and its line of the report, as the
+// program's own grid writes them.
+std::pair<std::string, std::string> checked(const QuizContent& content, int row, int ticked)
+{
+    AnswerGrid grid(content);
+    for (int column = 0; column < kColumnCount; ++column)
+        if (ticked & (1 << column))
+            grid.clickCell(row, column);
+    grid.CheckAnswers();
+    std::string_view report = grid.text();
+    for (int r = 0; r < row; ++r)
+        report.remove_prefix(report.find('\n') + 1);
+    return {grid.answerText(row), std::string(report.substr(0, report.find_first_of("\r\n")))};
+}
+
 std::string exportText(const QuizContent& content)
 {
     std::string json = "{\n  \"form\": {\"title\": " + quoted(kFormTitle) +
@@ -88,6 +106,8 @@ std::string exportText(const QuizContent& content)
                     ", \"rect\": " + rect(formRect(group, index)) + ", \"background\": " +
                     (group.hasBackground ? colour(group.background) : "null") +
                     ", \"text\": " + quoted(elementText(group, index, content));
+            if (group.kind == ElementKind::TextArea)
+                json += ", \"scrollBar\": " + rect(scrollBarRect(formRect(group, index)));
             if (group.kind == ElementKind::PushButton)
                 json += std::string(", \"command\": \"") +
                         (index == elementIndex(Command::Check) ? "check" : "clear") + '"';
@@ -104,6 +124,12 @@ std::string exportText(const QuizContent& content)
         for (int column = 0; column < kColumnCount; ++column)
             json +=
                 std::string(column ? ", " : "") + (content.applies(row, column) ? "true" : "false");
+        json += "], \"key\": " + quoted(content.rowKey(row)) + ", \"report\": [";
+        for (int ticked = 0; ticked < 1 << kColumnCount; ++ticked) {
+            const auto [answer, line] = checked(content, row, ticked);
+            json += std::string(ticked ? ", " : "") + "{\"answer\": " + quoted(answer) +
+                    ", \"line\": " + quoted(line) + "}";
+        }
         json += "]}";
     }
     json += "\n  ],\n  \"categories\": [";

@@ -13,11 +13,20 @@ namespace kalvetra {
 
 namespace {
 
+// UI Automation's toggle state is Indeterminate only for a box that is checked and partially
+// checked at once (Off otherwise); Orca reads such a box as checked.
+#ifdef Q_OS_WIN
+constexpr bool kMixedIsChecked = true;
+#else
+constexpr bool kMixedIsChecked = false;
+#endif
+
 // What a screen reader is told of a tick box or an option button, and of a column's frame
 // (ColumnFrame). It stands in for Qt's own
 // description of a button (Qt 6.4) and corrects three things for the way Orca reads them:
-// - a greyed (partially checked) box is reported as partially checked only; Qt reports it as
-//   checked and partially checked at once, and Orca then says "checked";
+// - a greyed (partially checked) box is reported as partially checked only on Linux; Qt reports
+//   it as checked and partially checked at once, and Orca then says "checked" (on Windows it
+//   stays so: that is UI Automation's Indeterminate);
 // - a locked (disabled) tick box says so in its name, which is what Orca's flat review reads;
 // - the element is not labelled by its group frame: Qt labels every element of a titled group
 //   box by the box, and Orca then repeats the group's title on every arrow key, although it
@@ -50,8 +59,9 @@ public:
         QAccessible::State state = QAccessibleWidget::state();
         state.checkable = true;
         if (auto* box = qobject_cast<QCheckBox*>(button())) {
-            state.checked = box->checkState() == Qt::Checked;
             state.checkStateMixed = box->checkState() == Qt::PartiallyChecked;
+            state.checked =
+                box->checkState() == Qt::Checked || (kMixedIsChecked && state.checkStateMixed);
         } else {
             state.checked = button()->isChecked();
         }

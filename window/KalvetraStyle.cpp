@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/KalvetraStyle.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QRawFont>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTextLine>
 #include <QWidget>
+#include <QtEndian>
 #include <qdrawutil.h>
 
 #include <cmath>
@@ -26,6 +33,50 @@ const QColor kGreyedFill(160, 160, 160), kGreyedTick(64, 64, 64);
 const QColor kLockedCaption(88, 88, 88);
 // The keyboard focus around a caption; Fusion's light blue line gave 1.1:1 to 1.7:1.
 const QColor kFocusLine(0, 0, 0);
+
+// The extra distance between two lines of text in `font` that gives the line height Qt 6.4
+// gives: it counts the face's own line gap (the hhea table's lineGap) into the height of a line.
+// Qt 6.8 leaves that gap out for a face whose OS/2 table does not ask for its typographic
+// metrics, as Liberation Serif's does not, and reports no leading at all: the text area
+// would show lines of 18 px instead of 19. Nothing where Qt reports a leading of its own.
+qreal lineGapLeftOut(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    if (metrics.leading() != 0)
+        return 0;
+    const QRawFont face = QRawFont::fromFont(font);
+    const QByteArray hhea = face.fontTable("hhea");
+    if (hhea.size() < 10 || face.unitsPerEm() <= 0)
+        return 0;
+    const qreal gap =
+        qFromBigEndian<qint16>(hhea.constData() + 8) * face.pixelSize() / face.unitsPerEm();
+    if (gap <= 0)
+        return 0;
+    // A text document makes each line as high as the whole pixels that hold it.
+    const qreal height = metrics.ascent() + metrics.descent();
+    return std::ceil(height + gap) - std::ceil(height);
+}
+
+// Gives the paragraphs of `document` from `from` to `from + length` the line gap Qt leaves
+// out, if it leaves one out. Called where the document tells of new text, before it is laid
+// out, so that each paragraph is laid out once, with the gap.
+void keepLineGap(QTextDocument* document, int from, int length)
+{
+    const qreal gap = lineGapLeftOut(document->defaultFont());
+    if (gap == 0)
+        return;
+    QTextBlockFormat format;
+    format.setLineHeight(gap, QTextBlockFormat::LineDistanceHeight);
+    const int end = qMin(from + length, document->characterCount() - 1);
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= end;
+         block = block.next()) {
+        const QTextBlockFormat kept = block.blockFormat();
+        if (kept.lineHeightType() == QTextBlockFormat::LineDistanceHeight &&
+            kept.lineHeight() == gap)
+            continue;
+        QTextCursor(block).mergeBlockFormat(format);
+    }
+}
 
 } // namespace
 
@@ -67,6 +118,45 @@ void KalvetraStyle::polish(QPalette& palette)
     for (const QPalette::ColorRole role :
          {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         palette.setColor(QPalette::Disabled, role, kLockedCaption);
+}
+
+void KalvetraStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    if (auto* edit = qobject_cast<QTextEdit*>(widget)) {
+        QTextDocument* document = edit->document();
+        keepLineGap(document, 0, document->characterCount());
+        connect(document, &QTextDocument::contentsChange, this,
+                [document](int from, int, int added) { keepLineGap(document, from, added); });
+    }
+}
+
+void KalvetraStyle::unpolish(QWidget* widget)
+{
+    if (auto* edit = qobject_cast<QTextEdit*>(widget))
+        disconnect(edit->document(), &QTextDocument::contentsChange, this, nullptr);
+    QProxyStyle::unpolish(widget);
+}
+
+void KalvetraStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                       QPainter* painter, const QWidget* widget) const
+{
+    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+    if (control == CC_GroupBox && box && (box->subControls & SC_GroupBoxFrame)) {
+        // The frame round the whole box, its caption inside, as Fusion drew it up to Qt 6.4;
+        // Fusion of Qt 6.8 starts it below the caption. Fusion draws the rest.
+        QStyleOptionFrame frame;
+        frame.QStyleOption::operator=(*box);
+        frame.features = box->features;
+        frame.lineWidth = box->lineWidth;
+        frame.midLineWidth = box->midLineWidth;
+        proxy()->drawPrimitive(PE_FrameGroupBox, &frame, painter, widget);
+        QStyleOptionGroupBox rest(*box);
+        rest.subControls &= ~SC_GroupBoxFrame;
+        QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+        return;
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
 void KalvetraStyle::drawControl(ControlElement element, const QStyleOption* option,

@@ -16,21 +16,28 @@ namespace kalvetra {
 
 // The program's look: Qt's Fusion style, except that push buttons show a flat face in their
 // palette's button colour with a classic raised edge (and a dotted focus line), group frames
-// are an etched line that leaves their inside in its own colour, and tick boxes are flat: a
-// greyed (partially checked) box is a grey box with a grey tick, unmistakable from a clear or
-// ticked one. Every caption, a locked one too, and every focus line stand out from what is
-// around them by at least 3:1 in contrast, for weak eyes. Captions are shaped once
-// and then only drawn.
+// are an etched line round the whole box, caption inside, that leaves their inside in its own
+// colour, and tick boxes are flat: a greyed (partially checked) box is a grey box with a grey
+// tick, unmistakable from a clear or ticked one. Every caption, a locked one too, and every
+// focus line stand out from what is around them by at least 3:1 in contrast, for weak eyes.
+// Captions are shaped once and then only drawn. The frames and the text areas' line spacing
+// are drawn as the window was made with (Qt 6.4), not as the Fusion of the day has them, so
+// that the window looks the same on every Qt it runs on.
 class KalvetraStyle : public QProxyStyle {
     Q_OBJECT
 public:
     KalvetraStyle();
 
     void polish(QPalette& palette) override;
+    void polish(QWidget* widget) override;
+    void unpolish(QWidget* widget) override;
     using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
 
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette,

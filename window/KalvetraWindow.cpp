@@ -10,11 +10,13 @@
 #include "window/layout/LayoutTable.h"
 #include "window/layout/QtConversions.h"
 
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -42,10 +44,11 @@ Qt::CheckState toCheckState(CellState state)
 }
 
 // What a screen reader calls an element whose caption alone says too little or would be read
-// wrong. A tick box is named by its state and its person, which are heard at once when the
-// focus lands on it; its category is its description, heard after them or on request (Where
-// Am I), while its column's frame has no name (ColumnFrame). Categories are spoken with their
-// ordinal in words. Empty: the caption.
+// wrong. A tick box is named by its state, its column in a word and its person, which are heard
+// at once when the focus lands on it; its category in full is its description, heard after them
+// or on request (Where Am I), while its column's frame has no name (ColumnFrame). Categories are
+// spoken with their ordinal in words. The text area is named by what it shows (describeText).
+// Empty: the caption.
 QString readerName(const ElementGroup& group, int index, const QuizContent& content)
 {
     switch (group.kind) {
@@ -54,25 +57,17 @@ QString readerName(const ElementGroup& group, int index, const QuizContent& cont
     case ElementKind::Label:
         return group.text == TextSource::Heading ? toQString(spokenCategory(content, index))
                                                  : QString();
-    case ElementKind::TextArea:
-        return toQString(kSpokenStatementTitle);
     default:
         return {};
     }
 }
 
-// What a screen reader says of an element after its name and state. The text area's says what
-// to do first: it is heard with the focus at start, before any key.
+// What a screen reader says of an element after its name and state; the text area's is set with
+// its name.
 QString readerDescription(const ElementGroup& group, const QuizContent& content)
 {
-    switch (group.kind) {
-    case ElementKind::TickBox:
-        return toQString(spokenCategory(content, group.column));
-    case ElementKind::TextArea:
-        return toQString(kSpokenStartHint);
-    default:
-        return {};
-    }
+    return group.kind == ElementKind::TickBox ? toQString(spokenCategory(content, group.column))
+                                              : QString();
 }
 
 // Lets the text area keep the shaped glyphs of each new paragraph between laying it out and
@@ -102,6 +97,8 @@ KalvetraWindow::KalvetraWindow(const QuizContent& content, QWidget* parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     buildElements();
     m_announcer = new Announcer(this);
+    auto* reportKey = new QShortcut(QKeySequence(toQString(kReportKey)), this);
+    connect(reportKey, &QShortcut::activated, this, &KalvetraWindow::onReportKey);
     m_grid.setObserver(this);
 }
 
@@ -151,6 +148,8 @@ void KalvetraWindow::buildElements()
               [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+    // Heard with the focus at start, before any key: what the text area shows and what to do.
+    describeText();
     m_text->setFocus();
 }
 
@@ -181,8 +180,10 @@ QWidget* KalvetraWindow::createElement(const ElementGroup& group, int index, QWi
         auto* box = new TickBox(text, container);
         box->setClickHandler(
             [this, index, column = group.column] { onCellClicked(index, column); });
-        box->setStepHandler(
-            [this, index, column = group.column](int step) { onCellStep(index, column, step); });
+        box->setArrowHandler([this, index, column = group.column](int rowStep, int columnStep) {
+            onCellArrow(index, column, rowStep, columnStep);
+        });
+        box->installEventFilter(this);
         m_tickBoxes[group.column][index] = box;
         return box;
     }
@@ -203,6 +204,7 @@ QWidget* KalvetraWindow::createElement(const ElementGroup& group, int index, QWi
         m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         keepShapedText(m_text->document());
+        connect(m_text, &QTextEdit::cursorPositionChanged, this, &KalvetraWindow::onCaretMoved);
         return m_text;
     }
     }
@@ -225,35 +227,82 @@ void KalvetraWindow::paintEvent(QPaintEvent*)
 void KalvetraWindow::onOptionClicked(int row)
 {
     m_grid.SelectPerson(row);
-    showChoice(row);
+    showChoice();
 }
 
-void KalvetraWindow::onCellStep(int row, int column, int step)
+bool KalvetraWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    const int next = row + step;
-    if (next < 0 || next >= kRowCount)
+    // Only a tick box is watched. The keys of the grid are said once, to a keyboard user.
+    if (event->type() == QEvent::FocusIn && !m_gridKeysSaid) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            m_gridKeysSaid = true;
+            announce(kSpokenGridKeys);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void KalvetraWindow::onCellArrow(int row, int column, int rowStep, int columnStep)
+{
+    const int nextRow = row + rowStep, nextColumn = column + columnStep;
+    if (nextRow < 0 || nextRow >= kRowCount || nextColumn < 0 || nextColumn >= kColumnCount)
         return;
+    if (nextRow == row) {
+        // The same person's row: no choice, and the box there is as enabled as this one.
+        m_tickBoxes[nextColumn][row]->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     // The focus leaves the box before its row is locked: a locked box that had the focus would
     // hand it on along the tab order, and a screen reader would speak that box first.
     m_tickBoxes[column][row]->clearFocus();
-    m_grid.SelectPerson(next);
-    m_tickBoxes[column][next]->setFocus(Qt::OtherFocusReason);
-    showChoice(next);
+    m_grid.SelectPerson(nextRow);
+    m_tickBoxes[column][nextRow]->setFocus(Qt::OtherFocusReason);
+    showChoice();
 }
 
-void KalvetraWindow::showChoice(int row)
+void KalvetraWindow::showChoice()
 {
-    m_text->setAccessibleName(toQString(spokenBiographyTitle(m_grid.content(), row)));
     announce(spokenText(m_grid.text()));
+}
+
+void KalvetraWindow::onReportKey()
+{
+    if (!m_grid.hasReport()) {
+        announce(kSpokenNoReport);
+        return;
+    }
+    const bool wasInText = m_text->hasFocus();
+    m_grid.showReport();
+    // Going to the text area speaks its name, line and legend; a text area that had the focus
+    // already speaks nothing of a new text, so its line is said.
+    if (wasInText)
+        announce(spokenReportLine(m_grid, m_caretLine));
+    else
+        m_text->setFocus(Qt::ShortcutFocusReason);
+}
+
+void KalvetraWindow::onCaretMoved()
+{
+    const int line = m_text->textCursor().blockNumber();
+    if (line == m_caretLine)
+        return;
+    m_caretLine = line;
+    if (m_grid.textKind() == TextKind::Report && m_text->hasFocus() && line < kRowCount)
+        announce(spokenReportLine(m_grid, line));
 }
 
 void KalvetraWindow::onCellClicked(int row, int column)
 {
+    const bool wasGreyed = m_grid.cell(row, column) == CellState::Greyed;
     m_grid.clickCell(row, column);
     // A change of the box is spoken by the screen reader itself; a click on a locked box
-    // changes nothing, and the ear is told why.
+    // changes nothing, and the ear is told why; a greyed box no longer says that it is wrong,
+    // and the ear is told that its row waits for a check.
     if (!m_grid.isEnabled(row, column))
         announce(spokenLockedCell(m_grid.content(), row, column));
+    else if (wasGreyed)
+        announce(spokenChangedGreyedCell(m_grid.cell(row, column)));
 }
 
 void KalvetraWindow::onCommandClicked(int index, QWidget* button)
@@ -264,7 +313,6 @@ void KalvetraWindow::onCommandClicked(int index, QWidget* button)
     case Command::Check:
         m_announcer->sayNow(toQString(spokenCheckResult(m_grid)), button);
         m_grid.CheckAnswers();
-        m_text->setAccessibleName(toQString(kSpokenReportTitle));
         break;
     case Command::Clear:
         m_announcer->sayNow(toQString(kSpokenCleared), button);
@@ -276,6 +324,13 @@ void KalvetraWindow::onCommandClicked(int index, QWidget* button)
 void KalvetraWindow::showText(std::string_view text)
 {
     m_text->setPlainText(toQString(textAreaText(text)));
+    m_caretLine = m_text->textCursor().blockNumber();
+}
+
+void KalvetraWindow::describeText()
+{
+    m_text->setAccessibleName(toQString(spokenTextTitle(m_grid)));
+    m_text->setAccessibleDescription(toQString(spokenTextHint(m_grid)));
 }
 
 void KalvetraWindow::announce(std::string_view words)
@@ -313,6 +368,7 @@ void KalvetraWindow::selectionChanged(std::optional<int> row)
 
 void KalvetraWindow::textChanged(std::string_view text)
 {
+    describeText();
     showText(text);
 }
 

@@ -34,6 +34,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildElements();
@@ -41,14 +42,21 @@ private:
     // The handlers: each is one call of the grid, whose observer then updates the widgets.
     void onOptionClicked(int row);
     void onCellClicked(int row, int column);
-    // Up or Down on a tick box: chooses the previous or next person, and the focus goes to
-    // that person's box of the same column.
-    void onCellStep(int row, int column, int step);
-    // After a choice: the text area's name and the biography, to the screen reader.
-    void showChoice(int row);
+    // An arrow key on a tick box. Up or Down chooses the previous or next person, and the focus
+    // goes to that person's box of the same column; Left or Right goes to the box of the
+    // previous or next column in the same row. Nothing happens at the grid's edge.
+    void onCellArrow(int row, int column, int rowStep, int columnStep);
+    // After a choice: the biography, to the screen reader.
+    void showChoice();
+    // The report key: the last report back in the text area, and the focus there.
+    void onReportKey();
+    // The caret reached another line: a line of the report is said in words.
+    void onCaretMoved();
     // `button` is the push button, which has the focus once pressed.
     void onCommandClicked(int index, QWidget* button);
     void showText(std::string_view text);
+    // The text area's name and description, from what the grid says it shows.
+    void describeText();
     // Hands words to the screen reader, to be spoken right after the current key or click.
     void announce(std::string_view words);
 
@@ -65,6 +73,11 @@ private:
     QTextEdit* m_text = nullptr;
     // What a screen reader says after a choice, a check or a clearing.
     Announcer* m_announcer = nullptr;
+    // The text area's line the caret was on when last looked at.
+    int m_caretLine = 0;
+    // Whether the keys of the grid have been said, which happens once, when the keyboard first
+    // brings the focus to a tick box.
+    bool m_gridKeysSaid = false;
 };
 
 } // namespace kalvetra

@@ -32,7 +32,7 @@ constexpr const char* kHelpText =
     "Употреба: kalvetra [--help | --version]\n"
     "  --help     показва този текст\n"
     "  --version  показва версията\n"
-    "Програмата се нуждае от графична среда. Повече: man -L bg kalvetra\n"
+    "Програмата се нуждае от графична среда. Подробности: man -L bg kalvetra\n"
     "\n"
     "Kalvetra %s – an exercise for History and Informatics: nine figures of the\n"
     "Bulgarian national-liberation movement and their kinds of activity.\n"
@@ -103,8 +103,8 @@ private:
                    "стартирайте програмата в графична среда. / no graphical display (DISPLAY is "
                    "not set) – start the program in a graphical session.\n";
         return std::string("kalvetra: дисплеят „") + display +
-               "“ не може да се отвори – стартирайте програмата в графична среда или посочете "
-               "в променливата DISPLAY дисплей, който работи. / cannot open display \"" +
+               "“ не може да се отвори – стартирайте програмата в графична среда или задайте в "
+               "променливата DISPLAY работещ дисплей. / cannot open display \"" +
                display +
                "\" – start the program in a graphical session or set DISPLAY to a running "
                "display.\n";

@@ -57,9 +57,12 @@ void TickBox::changeEvent(QEvent* event)
 
 void TickBox::keyPressEvent(QKeyEvent* event)
 {
-    const int step = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
-    if (step != 0 && event->modifiers() == Qt::NoModifier && m_stepHandler) {
-        m_stepHandler(step);
+    const int key = event->key();
+    const int rowStep = key == Qt::Key_Up ? -1 : key == Qt::Key_Down ? 1 : 0;
+    const int columnStep = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : 0;
+    if ((rowStep != 0 || columnStep != 0) && event->modifiers() == Qt::NoModifier &&
+        m_arrowHandler) {
+        m_arrowHandler(rowStep, columnStep);
         return;
     }
     QueuedPress<QCheckBox>::keyPressEvent(event);

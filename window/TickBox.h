@@ -12,16 +12,19 @@ namespace kalvetra {
 // A three-state tick box whose next state is decided elsewhere: a click (mouse or Space)
 // calls the handler, which sets the new state; the box never cycles on its own. A mouse
 // click on the box while it is disabled (a locked row) calls the handler too, so that the
-// window can say why nothing changes. Up and Down go to the previous or next person's box of the
-// same column. Its press look is painted with the click's repaint
-// (QueuedPress).
+// window can say why nothing changes. The arrow keys are the window's to handle: they move
+// through the grid. Its press look is painted with the click's repaint (QueuedPress).
 class TickBox : public QueuedPress<QCheckBox> {
     Q_OBJECT
 public:
     explicit TickBox(const QString& text, QWidget* parent = nullptr);
     void setClickHandler(std::function<void()> handler) { m_clickHandler = std::move(handler); }
-    // Up and Down call it with -1 and +1: the window chooses the previous or next person.
-    void setStepHandler(std::function<void(int)> handler) { m_stepHandler = std::move(handler); }
+    // An arrow key without modifiers calls it with the step in rows and in columns: Up (-1, 0),
+    // Down (1, 0), Left (0, -1), Right (0, 1).
+    void setArrowHandler(std::function<void(int, int)> handler)
+    {
+        m_arrowHandler = std::move(handler);
+    }
 
     // Shows a state and tells screen readers of the change. Qt tells them nothing when a box
     // goes from partially checked to checked or back, since its "checked" flag stays set.
@@ -35,7 +38,7 @@ protected:
 
 private:
     std::function<void()> m_clickHandler;
-    std::function<void(int)> m_stepHandler;
+    std::function<void(int, int)> m_arrowHandler;
 };
 
 } // namespace kalvetra

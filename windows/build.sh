@@ -3,9 +3,19 @@
 # Cross-builds Kalvetra for 64-bit Windows and writes, in OUT (default build/windows):
 #   kalvetra-<version>-x64.msi    the installer (per machine, Program Files, Start menu)
 #   kalvetra-<version>-win64.zip  the same program folder, to run without installing
-# beside the folders it works in: qt (a link to the cached Qt build of windows/build_qt.sh),
+# beside the folders it works in: qt (a link to the cached Qt build of windows/build_qt.sh, or
+# to the prefix KALVETRA_QT_WINDOWS names),
 # host (the icon helper built for this machine), gtest, cross (the cross build, tests
 # included) and Kalvetra (the program folder as shipped).
+#
+# Signing, where a certificate is given: the program, before it is packed, and the installer, as
+# the last step, with osslsigncode, from a PKCS#12 file
+#   KALVETRA_SIGN_PKCS12         the certificate and its key
+#   KALVETRA_SIGN_PASSWORD_FILE  a file holding its password, or
+#   KALVETRA_SIGN_PASSWORD       the password itself (it goes to osslsigncode through a pipe,
+#                                never on a command line)
+#   KALVETRA_SIGN_TIMESTAMP      an RFC 3161 timestamp server's address (optional; needs the
+#                                network)
 #
 # usage: bash windows/build.sh [OUT]   (the packages of tools/dev.sh windows must be installed)
 set -euo pipefail
@@ -14,8 +24,17 @@ out=$(mkdir -p "${1:-build/windows}" && cd "${1:-build/windows}" && pwd)
 jobs=${KALVETRA_JOBS:-$(nproc)}
 toolchain=$PWD/windows/mingw-w64.cmake
 
-# KALVETRA_QT_WINDOWS: an installed Qt for Windows to use instead of windows/build_qt.sh's.
-qt=${KALVETRA_QT_WINDOWS:-$(bash windows/build_qt.sh | tail -n 1)}
+# KALVETRA_QT_WINDOWS names a Qt for Windows prefix built elsewhere (by windows/build_qt.sh on
+# another system, for one), to be used as it is instead of the cached build of this machine.
+if [ -n "${KALVETRA_QT_WINDOWS:-}" ]; then
+    qt=$(cd "$KALVETRA_QT_WINDOWS" && pwd)
+    [ -f "$qt/lib/cmake/Qt6/Qt6Config.cmake" ] || {
+        echo "windows/build.sh: no Qt for Windows in KALVETRA_QT_WINDOWS=$KALVETRA_QT_WINDOWS" >&2
+        exit 1
+    }
+else
+    qt=$(bash windows/build_qt.sh | tail -n 1)
+fi
 ln -sfn "$qt" "$out/qt"
 
 # The icon helper runs while the program is built, so it is built for this machine.
@@ -42,6 +61,31 @@ cmake -S . -B "$out/cross" -G Ninja \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DBUILD_TESTING=ON >/dev/null
 cmake --build "$out/cross" --parallel "$jobs"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/cross/CMakeCache.txt")
+qt_version=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$qt/lib/cmake/Qt6/Qt6ConfigVersionImpl.cmake")
+
+# osslsigncode FILE: signs FILE in place (SHA-256), when a certificate is given.
+sign() {
+    [ -n "${KALVETRA_SIGN_PKCS12:-}" ] || return 0
+    local password=${KALVETRA_SIGN_PASSWORD_FILE:-}
+    if [ -z "$password" ]; then
+        [ -n "${KALVETRA_SIGN_PASSWORD+set}" ] || {
+            echo "windows/build.sh: KALVETRA_SIGN_PKCS12 needs KALVETRA_SIGN_PASSWORD_FILE or" \
+                 "KALVETRA_SIGN_PASSWORD" >&2
+            exit 1
+        }
+        password=<(printf '%s' "$KALVETRA_SIGN_PASSWORD")
+    fi
+    local timestamp=()
+    [ -n "${KALVETRA_SIGN_TIMESTAMP:-}" ] && timestamp=(-ts "$KALVETRA_SIGN_TIMESTAMP")
+    osslsigncode sign -pkcs12 "$KALVETRA_SIGN_PKCS12" -readpass "$password" -h sha256 \
+        -n Kalvetra "${timestamp[@]}" -in "$1" -out "$1.signed" >"$out/sign.log" 2>&1 || {
+        cat "$out/sign.log" >&2
+        rm -f "$1.signed"
+        echo "windows/build.sh: osslsigncode could not sign $1" >&2
+        exit 1
+    }
+    mv "$1.signed" "$1"
+}
 
 # Where the DLLs of Qt and of MinGW's runtime are: the tests run the cross build's programs
 # with them, the program folder below gets those it needs.
@@ -53,17 +97,27 @@ printf '[Paths]\r\nPrefix = Z:%s\r\nTranslations = Z:/usr/share/qt6/translations
     >"$out/cross/qt.conf"
 
 # The program folder: the program, the DLLs it loads (found by following the import tables,
-# so that only what is used ships), the windows platform plugin, Qt's Bulgarian texts and a
-# qt.conf that points Qt at them.
+# so that only what is used ships), the windows platform plugin, Qt's Bulgarian texts, a
+# qt.conf that points Qt at them, the teachers' guide and the licences.
 folder=$out/Kalvetra
 rm -rf "$folder"
-mkdir -p "$folder/platforms" "$folder/translations"
+mkdir -p "$folder/platforms" "$folder/translations" "$folder/licences"
 cp "$(cat "$out/cross/program-path.txt")" "$folder/"
 x86_64-w64-mingw32-strip "$folder/Kalvetra.exe"
+sign "$folder/Kalvetra.exe"
+cp "$out/cross/docs/teachers.html" "$out/cross/docs/sources.html" "$folder/"
 cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
 x86_64-w64-mingw32-strip --strip-unneeded "$folder/platforms/qwindows.dll"
 cp /usr/share/qt6/translations/qtbase_bg.qm "$folder/translations/"
+# The font engine is chosen here, not left to Qt's default: GDI draws the form's Times New Roman
+# as Windows has it (and Wine's replacement for it, Liberation Serif); Qt 6.8 makes DirectWrite
+# its default, and calls GDI "gdi" where Qt 6.4 calls it "native".
+case $qt_version in
+6.[0-7].*) engine=native ;;
+*) engine=gdi ;;
+esac
 printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n' >"$folder/qt.conf"
+printf '[Platforms]\r\nWindowsArguments = fontengine=%s\r\n' "$engine" >>"$folder/qt.conf"
 pending=("$folder/Kalvetra.exe" "$folder/platforms/qwindows.dll")
 while [ ${#pending[@]} -gt 0 ]; do
     binary=${pending[0]}
@@ -81,24 +135,67 @@ while [ ${#pending[@]} -gt 0 ]; do
     done < <(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p')
 done
 
+# The licences: the program's (GPL 3), and those of what ships with it: Qt (LGPL 3, with the
+# licences of the parts it includes) and MinGW-w64's runtime DLLs (GCC's runtime library
+# exception, winpthreads), as Debian's packages give them.
+cp COPYING "$folder/COPYING.txt"
+cp /usr/share/common-licenses/LGPL-3 "$folder/licences/LGPL-3.txt"
+qt_source=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+case $qt_source in "$qt_version"+*) ;; *) qt_source="$qt_version (Debian's revision not known here)" ;; esac
+for doc in libqt6core6:qt6-base gcc-mingw-w64-x86-64-posix-runtime:gcc-mingw-w64-runtime \
+           mingw-w64-common:mingw-w64; do
+    cp "/usr/share/doc/${doc%%:*}/copyright" "$folder/licences/${doc#*:}.txt"
+done
+{
+    printf 'Kalvetra %s: the licences of what it ships\n\n' "$version"
+    printf 'Kalvetra.exe: GNU General Public License, version 3 or later (COPYING.txt).\n\n'
+    printf 'Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, platforms/qwindows.dll and\n'
+    printf 'translations/qtbase_bg.qm: Qt %s, under the GNU Lesser General Public License,\n' "$qt_version"
+    printf 'version 3 (licences/LGPL-3.txt, with COPYING.txt); the parts Qt includes have the\n'
+    printf 'licences listed in licences/qt6-base.txt. They were built, unchanged but for\n'
+    printf "Debian's patches, from Debian's qt6-base source package %s:\n" "$qt_source"
+    printf '  https://snapshot.debian.org/package/qt6-base/\n'
+    printf "  (on Debian: apt-get source qt6-base=%s); Qt's own source is at\n" "${qt_source%% *}"
+    printf '  https://download.qt.io/archive/qt/%s/%s/submodules/\n' "${qt_version%.*}" "$qt_version"
+    printf 'You may replace these DLLs with others of the same Qt version built by yourself.\n\n'
+    printf 'libgcc_s_seh-1.dll, libstdc++-6.dll: GCC, GNU General Public License, version 3,\n'
+    printf 'with the GCC Runtime Library Exception (licences/gcc-mingw-w64-runtime.txt).\n'
+    printf 'libwinpthread-1.dll: MinGW-w64 winpthreads, MIT and BSD-style licences\n'
+    printf '(licences/mingw-w64.txt).\n'
+} >"$folder/licences/README.txt"
+
+# wixl writes Cyrillic (any text beyond ASCII) into the tables as empty strings, without a
+# warning: the installer's sources hold ASCII only, finish_msi.py writes the Bulgarian texts.
+if LC_ALL=C grep -n '[^[:print:][:space:]]' "$out/cross/kalvetra.wxs" >&2; then
+    echo "windows/build.sh: kalvetra.wxs.in holds text wixl would blank; windows/finish_msi.py" \
+         "writes such texts" >&2
+    exit 1
+fi
+
 # The installer: runtime.wxs lists every file but the program, one component each.
 {
     echo '<?xml version="1.0" encoding="utf-8"?>'
     echo '<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi"><Fragment>'
     echo '<DirectoryRef Id="INSTALLDIR">'
+    # Sorted, the files of one subfolder (there is one level of them) come one after another.
     components=()
+    open=.
     for path in $(cd "$folder" && find . -type f ! -name Kalvetra.exe | sed 's|^\./||' | sort); do
         id=$(printf '%s' "$path" | tr -c 'A-Za-z0-9' '_')
         dir=$(dirname "$path")
-        dir_id=$(printf '%s' "$dir" | tr -c 'A-Za-z0-9' '_')
-        [ "$dir" != . ] && echo "<Directory Id=\"d_$dir_id\" Name=\"$dir\">"
+        if [ "$dir" != "$open" ]; then
+            [ "$open" != . ] && echo '</Directory>'
+            [ "$dir" != . ] && echo "<Directory Id=\"d_$(printf '%s' "$dir" | tr -c 'A-Za-z0-9' '_')\"" \
+                                    "Name=\"$dir\">"
+            open=$dir
+        fi
         echo "<Component Id=\"c_$id\" Guid=\"*\" Win64=\"yes\">"
         echo "<File Id=\"f_$id\" Name=\"$(basename "$path")\"" \
              "Source=\"\$(var.SourceDir)/$path\" KeyPath=\"yes\"/>"
         echo '</Component>'
-        [ "$dir" != . ] && echo '</Directory>'
         components+=("c_$id")
     done
+    [ "$open" != . ] && echo '</Directory>'
     echo '</DirectoryRef><ComponentGroup Id="Runtime">'
     printf '<ComponentRef Id="%s"/>\n' "${components[@]}"
     echo '</ComponentGroup></Fragment></Wix>'
@@ -113,6 +210,8 @@ if [ -s "$out/wixl.log" ] || [ ! -f "$msi" ]; then
     echo "windows/build.sh: wixl did not build the installer cleanly" >&2
     exit 1
 fi
+python3 windows/finish_msi.py "$msi" "$folder"
+sign "$msi"
 
 zip=$out/kalvetra-$version-win64.zip
 rm -f "$zip"

@@ -67,12 +67,15 @@ QString busPath(QObject* object)
 class BusListener {
 public:
     // Starts the listener for this process and waits until it listens; empty, or the problem.
-    QString start()
+    // `announcements`: it also listens for announcements, as Orca 48 does.
+    QString start(bool announcements)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(KALVETRA_LISTENER_PYTHON),
-                        {QStringLiteral(KALVETRA_LISTENER),
-                         QString::number(QCoreApplication::applicationPid())});
+        QStringList arguments = {QStringLiteral(KALVETRA_LISTENER),
+                                 QString::number(QCoreApplication::applicationPid())};
+        if (announcements)
+            arguments << QStringLiteral("--announcements");
+        m_process.start(QStringLiteral(KALVETRA_LISTENER_PYTHON), arguments);
         if (!m_process.waitForStarted())
             return QStringLiteral("the listener did not start: ") + m_process.errorString();
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { read(); });
@@ -189,7 +192,7 @@ private:
 // An element of the window: what the user clicks and what an event comes from; or a key
 // (`row` is its code).
 struct Element {
-    enum Kind { Option, Box, CheckButton, ClearButton, Announcer, TextArea, Key } kind;
+    enum Kind { Option, Box, CheckButton, ClearButton, Announcer, TextArea, Window, Key } kind;
     int row = 0;
     int column = 0;
 };
@@ -209,6 +212,7 @@ constexpr Element kCheck{Element::CheckButton};
 constexpr Element kClear{Element::ClearButton};
 constexpr Element kAnnouncer{Element::Announcer};
 constexpr Element kTextArea{Element::TextArea};
+constexpr Element kWindow{Element::Window};
 
 // The event types of the cases, as the bus names them.
 const char* const kChecked = "object:state-changed:checked";
@@ -219,6 +223,7 @@ const char* const kShown = "object:state-changed:showing";
 const char* const kMixed = "object:state-changed:indeterminate";
 const char* const kDescriptionChanged = "object:property-change:accessible-description";
 const char* const kTextInserted = "object:text-changed:insert";
+const char* const kAnnounced = "object:announcement";
 
 constexpr int kAnyDetail = -1;
 
@@ -314,13 +319,15 @@ const std::vector<Case>& cases()
           {box(1, 1), kMixed, 1},
           {box(1, 1), kChecked, 0, {kGrey}, {kTick}}},
          {{box(1, 0), kChecked}, {box(1, 2), kChecked}}},
+        // The box no longer says that it is wrong: its row waits for a check, which is said.
         {"ticking a greyed box",
          {option(1), box(1, 0), kCheck},
          {box(1, 0)},
          {{box(1, 0), kMixed, 0},
           {box(1, 0), kChecked, 1, {kTick}, {kGrey}},
-          {box(1, 0), kNameChanged}},
-         {{kAnnouncer, kShown}}},
+          {box(1, 0), kNameChanged},
+          {kAnnouncer, kShown, 1}},
+         {}},
         {"a click on a locked box",
          {option(1)},
          {box(0, 0)},
@@ -340,10 +347,35 @@ const std::vector<Case>& cases()
     return s_cases;
 }
 
+// To a screen reader that listens for announcements, every sentence is one, from the window,
+// carrying the words (polite after the action, assertive ahead of it); the notification and
+// the description the table gives for the others never go out to it.
+Heard toAnnouncing(const Heard& heard)
+{
+    if (heard.element.kind == Element::Announcer && heard.type == QLatin1String(kShown))
+        return {kWindow, kAnnounced, 1};
+    if (heard.type == QLatin1String(kDescriptionChanged))
+        return {kWindow, kAnnounced, 2};
+    return heard;
+}
+
+Case toAnnouncing(const Case& c)
+{
+    Case announcing = c;
+    for (Heard& heard : announcing.heard)
+        heard = toAnnouncing(heard);
+    for (Heard& heard : announcing.notHeard)
+        heard = toAnnouncing(heard);
+    for (const Heard& heard : c.heard)
+        if (toAnnouncing(heard).type == QLatin1String(kAnnounced))
+            announcing.notHeard.push_back(heard);
+    return announcing;
+}
+
 QString describe(const Heard& heard)
 {
-    static const char* const kinds[] = {"option",  "box",       "„Провери“",
-                                        "„Чисти“", "announcer", "text area"};
+    static const char* const kinds[] = {"option",    "box",       "„Провери“", "„Чисти“",
+                                        "announcer", "text area", "window"};
     QString element = QString::fromUtf8(kinds[heard.element.kind]);
     if (heard.element.kind == Element::Option)
         element += QStringLiteral(" %1").arg(heard.element.row);
@@ -370,30 +402,46 @@ private slots:
 
 private:
     std::unique_ptr<BusListener> m_listener;
+    std::unique_ptr<BusListener> m_announcing;
 };
 
 void AccessibilityEventsTest::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     m_listener = std::make_unique<BusListener>();
-    const QString problem = m_listener->start();
+    const QString problem = m_listener->start(false);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
+// Every case, first to a screen reader that does not listen for announcements (Orca 43), then,
+// once a second listener listens for them, to one that does (Orca 48).
 void AccessibilityEventsTest::eventsOfEachAction_data()
 {
     QTest::addColumn<int>("index");
-    for (std::size_t i = 0; i < cases().size(); ++i)
-        QTest::newRow(cases()[i].name) << int(i);
+    QTest::addColumn<bool>("announcing");
+    for (bool announcing : {false, true})
+        for (std::size_t i = 0; i < cases().size(); ++i)
+            QTest::addRow("%s: %s", announcing ? "announcing" : "not announcing", cases()[i].name)
+                << int(i) << announcing;
 }
 
 void AccessibilityEventsTest::eventsOfEachAction()
 {
     QFETCH(int, index);
-    const Case& c = cases().at(std::size_t(index));
+    QFETCH(bool, announcing);
+    if (announcing && !m_announcing) {
+        m_announcing = std::make_unique<BusListener>();
+        const QString problem = m_announcing->start(true);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        m_listener.reset();
+    }
+    BusListener* listener = announcing ? m_announcing.get() : m_listener.get();
+    QVERIFY2(listener, "no listener");
+    const Case c =
+        announcing ? toAnnouncing(cases().at(std::size_t(index))) : cases().at(std::size_t(index));
     test::WindowProbe probe(test::testContent());
     QVERIFY2(probe.complete(), probe.problem());
-    QVERIFY2(m_listener->connect(), "no event reached the listener");
+    QVERIFY2(listener->connect(), "no event reached the listener");
     // A screen reader hears of the focus only in the active window.
     QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
 
@@ -411,6 +459,8 @@ void AccessibilityEventsTest::eventsOfEachAction()
             return probe.window->findChild<Announcer*>();
         case Element::TextArea:
             return probe.textArea();
+        case Element::Window:
+            return probe.window.get();
         case Element::Key:
             break;
         }
@@ -433,10 +483,10 @@ void AccessibilityEventsTest::eventsOfEachAction()
     };
     for (const Element& element : c.before)
         QVERIFY2(click(element), "a key did nothing");
-    QVERIFY(m_listener->sync());
+    QVERIFY(listener->sync());
     for (const Element& element : c.steps)
         QVERIFY2(click(element), "a key did nothing");
-    const std::optional<std::vector<BusEvent>> events = m_listener->sync();
+    const std::optional<std::vector<BusEvent>> events = listener->sync();
     QVERIFY2(events, "the mark after the steps did not reach the listener");
 
     const auto path = [&](const Element& element) { return busPath(objectOf(element)); };
@@ -474,7 +524,8 @@ void AccessibilityEventsTest::eventsOfEachAction()
         // What the reader then speaks: the element's name, or the words a new description
         // carries; it must be what the window holds now.
         const bool byName = heard.type == kNameChanged || heard.type == kShown;
-        const bool byDescription = heard.type == kDescriptionChanged;
+        const bool byDescription =
+            heard.type == kDescriptionChanged || heard.type == QLatin1String(kAnnounced);
         if (!byName && !byDescription)
             continue;
         const QString expected = byName ? currentName(heard.element) : lastAnnouncement();

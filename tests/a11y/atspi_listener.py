@@ -15,7 +15,10 @@ on the program sends them (an accessible program sends only the events somebody 
 It registers through the accessibility library, as screen readers do, and takes the events off
 the bus itself, in the order the program sent them, with the text a text change carries.
 
-usage: atspi_listener.py PID   (the process id of the program)
+With --announcements it also listens for announcements ("object:announcement", whose text is
+the words to say), as a screen reader that speaks them does (Orca 48; Orca 43 does not).
+
+usage: atspi_listener.py PID [--announcements]   (PID: the process id of the program)
 """
 import json
 import os
@@ -99,7 +102,7 @@ def main():
         bus.signal_subscribe(None, interface, None, None, None, Gio.DBusSignalFlags.NONE,
                              on_signal)
     listener = Atspi.EventListener.new(lambda event: None)
-    for name in EVENTS:
+    for name in EVENTS + (["object:announcement"] if "--announcements" in sys.argv else []):
         listener.register(name)
     emit({"type": "ready"})
 

@@ -7,7 +7,7 @@ first, the system's rules) and runs font_probe on it. Then the real program, on 
 goes through the typical use with the system's few fonts and with a private set of many, and
 its window must be the README's screenshot, pixel for pixel.
 
-usage: font_set_test.py FONT_PROBE PROGRAM SCREENSHOT LAYOUT_JSON
+usage: font_set_test.py FONT_PROBE PROGRAM SCREENSHOT LAYOUT_JSON QT_VERSION
 """
 import os
 import subprocess
@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from private_x import start_xvfb, stop  # noqa: E402
 from checks import check, finish  # noqa: E402
-from screenshot_test import Layout, Screenshot, wait_for  # noqa: E402
+from readme_screenshot_test import Layout, compare_with_golden  # noqa: E402
 
 PROBE, PROGRAM, README_SHOT = sys.argv[1:4]
 LAYOUT = Layout.load(sys.argv[4])
@@ -179,42 +179,16 @@ with tempfile.TemporaryDirectory(prefix="kalvetra-fonts-") as work:
         problem = expect(root, env, probe(env))
         check(name, problem is None, f"font_probe reported {problem}")
 
-    # The README's screenshot: row 4 chosen, answered right, checked,
-    # with the system's fonts and with a private set of many.
+    # The README's screenshot (its own test, tests/x11/readme_screenshot_test.py) with the
+    # system's fonts and with a private set of many.
     many = font_set(os.path.join(work, "many"), {"fonts/liberation": LIBERATION,
                                                  "fonts/dejavu": DEJAVU, "fonts/again": [SERIF]})
-    readme = Screenshot.of_file(README_SHOT)
-    row = 3
-    applies = LAYOUT.persons[row]["applies"]
-    clicks = [LAYOUT.indicator(LAYOUT.option(row)),
-              *(LAYOUT.indicator(LAYOUT.tick_box(row, c)) for c in range(3) if applies[c]),
-              LAYOUT.centre(LAYOUT.command("check"))]
     xvfb, display = start_xvfb()
     try:
         for name, base in (("few fonts", os.environ), ("many fonts", many)):
-            env = dict(base, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR="1")
-            env.pop("WAYLAND_DISPLAY", None)
-            app = subprocess.Popen([PROGRAM], env=env)
-            try:
-                window = wait_for("the window", lambda: subprocess.run(
-                    ["xdotool", "search", "--onlyvisible", "--pid", str(app.pid)], env=env,
-                    capture_output=True, text=True).stdout.split())[0]
-                for x, y in clicks:
-                    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y),
-                                    "click", "1"], env=env, check=True)
-                subprocess.run(["xdotool", "mousemove", "--window", window, "0", "0"], env=env,
-                               check=True)
-
-                def same():
-                    shot = Screenshot(env, window)
-                    return shot if shot.data == readme.data else None
-                try:
-                    wait_for(f"the README's screenshot with {name}", same)
-                except SystemExit as timeout:
-                    check(name, False, str(timeout))
-            finally:
-                app.terminate()
-                app.wait(timeout=10)
+            problem = compare_with_golden(PROGRAM, LAYOUT, README_SHOT, sys.argv[5], base,
+                                          display, name)
+            check(f"the README's screenshot with {name}", problem is None, problem)
     finally:
         stop(xvfb)
 

@@ -40,12 +40,9 @@ RIGHT_ROWS = {0: "Нито един от деветте реда не е вер�
 
 def report_line(layout, row, ticked):
     """The report's line of `row` after a check with the cells `ticked`, as Orca reads it: the
-    row number, "дясна скоба", the answer (1 ticked, 2 greyed) and the key, as words."""
-    person = layout.persons[row]
-    answer = "".join("1" if (row, c) in ticked else "2" if person["applies"][c] else "0"
-                     for c in range(3))
-    key = "".join("1" if a else "0" for a in person["applies"])
-    return [f"{row + 1} дясна скоба) {answer}", key], answer
+    row number, "дясна скоба", the answer and the key, as words."""
+    answer = layout.report(row, {c for r, c in ticked if r == row})["answer"]
+    return [f"{row + 1} дясна скоба) {answer}", layout.persons[row]["key"]], answer
 
 
 def steps(layout):

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "quiz/SpokenText.h"
+#include "window/Announcer.h"
 #include "window/KalvetraWindow.h"
 #include "window/layout/ElementName.h"
 #include "window/layout/QtConversions.h"
@@ -84,7 +86,17 @@ public:
         }
         if (textArea()->toPlainText() != shown(grid().text()))
             return QStringLiteral("text");
+        if (textArea()->accessibleName() != toQString(spokenTextTitle(grid())) ||
+            textArea()->accessibleDescription() != toQString(spokenTextHint(grid())))
+            return QStringLiteral("text area's name or description");
         return {};
+    }
+
+    // The words the window last handed to screen readers (empty if none).
+    QString lastWords() const
+    {
+        const auto* announcer = window->findChild<Announcer*>();
+        return announcer ? announcer->lastWords() : QString();
     }
 
     std::unique_ptr<KalvetraWindow> window;

@@ -19,7 +19,9 @@ class Layout:
     @classmethod
     def load(cls, path):
         with open(path, encoding="utf-8") as f:
-            return cls(json.load(f))
+            layout = cls(json.load(f))
+        layout.path = path
+        return layout
 
     def element(self, name):
         return next(e for e in self.elements if e["name"] == name)
@@ -52,6 +54,11 @@ class Layout:
         style reacts to."""
         left, top, width, height = element["rect"]
         return (left + min(8, width // 2), top + height // 2)
+
+    def report(self, row, ticked):
+        """What „Провери“ makes of `row` with the columns in `ticked` ticked and the others
+        clear, as the program writes it: {"answer": "120", "line": "4) 120 >< 110"}."""
+        return self.persons[row]["report"][sum(1 << c for c in set(ticked))]
 
     def right_rows(self, ticked):
         """The rows that are right when exactly the cells in `ticked` (row, column) are ticked."""

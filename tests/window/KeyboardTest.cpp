@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The whole exercise without a mouse: Tab order, arrow keys in the option group, Space on a
-// tick box, Space and Enter on a push button, and a focus that can always be seen; on the
-// tests' own content (tests/TestContent.h).
+// The whole exercise without a mouse: Tab order, arrow keys in the option group and in the grid,
+// Space on a tick box, Space and Enter on a push button, the report key, and a focus that can
+// always be seen; on the tests' own content (tests/TestContent.h).
 
 #include "testsupport/GuiTestMain.h"
 #include "testsupport/TestContent.h"
 #include "testsupport/WindowProbe.h"
+
+#include <QTextBlock>
 
 using namespace kalvetra;
 
@@ -15,6 +17,10 @@ private slots:
     void typicalUseWithKeysAlone();
     void pushButtonKey_data();
     void pushButtonKey();
+    void arrowOnATickBox_data();
+    void arrowOnATickBox();
+    void gridKeysAreSaidOnTheFirstTabToABox();
+    void reportKeyGoesToTheLastReport();
     void focusIsVisible_data();
     void focusIsVisible();
 };
@@ -107,6 +113,117 @@ void KeyboardTest::pushButtonKey()
     probe.command(Command::Check)->setFocus();
     press(Qt::Key(key));
     QVERIFY(probe.textArea()->toPlainText().startsWith("1) 002 >< 001"));
+}
+
+void KeyboardTest::arrowOnATickBox_data()
+{
+    QTest::addColumn<int>("chosen"); // -1: nobody yet
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("chosenAfter");
+    const int right = Qt::Key_Right, left = Qt::Key_Left, up = Qt::Key_Up, down = Qt::Key_Down;
+    // Left and Right keep to the person's row, chosen or not; Up and Down choose the person above
+    // or below, in the same column. Check<column>_<row>.
+    QTest::newRow("→ the next kind") << 3 << "Check1_3" << right << "Check2_3" << 3;
+    QTest::newRow("← the previous kind") << 3 << "Check3_3" << left << "Check2_3" << 3;
+    QTest::newRow("→ stops at the last kind") << 3 << "Check3_3" << right << "Check3_3" << 3;
+    QTest::newRow("← stops at the first kind") << 3 << "Check1_3" << left << "Check1_3" << 3;
+    QTest::newRow("→ free, in the row") << -1 << "Check1_5" << right << "Check2_5" << -1;
+    QTest::newRow("← free, in the row") << -1 << "Check2_0" << left << "Check1_0" << -1;
+    QTest::newRow("↓ the next person") << 3 << "Check2_3" << down << "Check2_4" << 4;
+    QTest::newRow("↑ the previous person") << 3 << "Check3_3" << up << "Check3_2" << 2;
+    QTest::newRow("↓ free, chooses") << -1 << "Check3_0" << down << "Check3_1" << 1;
+    QTest::newRow("↑ stops at the first person") << 0 << "Check2_0" << up << "Check2_0" << 0;
+    QTest::newRow("↓ stops at the last person") << 8 << "Check1_8" << down << "Check1_8" << 8;
+}
+
+void KeyboardTest::arrowOnATickBox()
+{
+    QFETCH(int, chosen);
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    QFETCH(int, chosenAfter);
+    test::WindowProbe probe(test::testContent());
+    QVERIFY2(probe.complete(), probe.problem());
+    QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
+    if (chosen >= 0)
+        probe.click(probe.option(chosen));
+    auto* box = probe.window->findChild<QWidget*>(from);
+    QVERIFY(box);
+    box->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(focusName(), from);
+
+    press(Qt::Key(key));
+    QCOMPARE(focusName(), to);
+    QCOMPARE(probe.grid().selectedPerson(),
+             chosenAfter >= 0 ? std::optional<int>(chosenAfter) : std::nullopt);
+    QCOMPARE(probe.mismatch(), QString());
+}
+
+void KeyboardTest::gridKeysAreSaidOnTheFirstTabToABox()
+{
+    test::WindowProbe probe(test::testContent());
+    QVERIFY2(probe.complete(), probe.problem());
+    QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("Check1_0"));
+    QTRY_COMPARE(probe.lastWords(), toQString(kSpokenGridKeys));
+
+    // Once: the next time the keyboard comes to a box, the biography said before stays the last.
+    press(Qt::Key_Backtab);
+    press(Qt::Key_Space);
+    QCOMPARE(probe.grid().selectedPerson(), std::optional<int>(0));
+    const QString biography = toQString(spokenText(test::testContent().biography(0)));
+    QTRY_COMPARE(probe.lastWords(), biography);
+    press(Qt::Key_Tab);
+    QCOMPARE(focusName(), QStringLiteral("Check1_0"));
+    QCoreApplication::processEvents(); // what the Tab had to say has been said
+    QCOMPARE(probe.lastWords(), biography);
+}
+
+// The report key, from wherever the focus is, puts the last report back in the text area and
+// goes there; the caret's line is then said in words, as the report was checked.
+void KeyboardTest::reportKeyGoesToTheLastReport()
+{
+    test::WindowProbe probe(test::testContent());
+    QVERIFY2(probe.complete(), probe.problem());
+    QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
+    const QKeySequence reportKey(toQString(kReportKey));
+    const auto pressReportKey = [&] { QTest::keySequence(QApplication::focusWidget(), reportKey); };
+    // Before any check there is no report: the key says so and the statement stays.
+    pressReportKey();
+    QTRY_COMPARE(probe.lastWords(), toQString(kSpokenNoReport));
+    QCOMPARE(probe.textArea()->toPlainText(),
+             test::WindowProbe::shown(test::testContent().exerciseStatement()));
+
+    probe.click(probe.option(3));
+    probe.click(probe.tickBox(3, 0));
+    probe.click(probe.command(Command::Check));
+    const QString report = probe.textArea()->toPlainText();
+    probe.click(probe.option(5));
+    probe.click(probe.tickBox(5, 1));
+    probe.tickBox(5, 1)->setFocus(Qt::OtherFocusReason);
+    QVERIFY(probe.textArea()->toPlainText() != report);
+
+    pressReportKey();
+    QCOMPARE(focusName(), QStringLiteral("Text1_0"));
+    QCOMPARE(probe.textArea()->toPlainText(), report);
+    QCOMPARE(probe.textArea()->accessibleName(), toQString(kSpokenReportTitle));
+    QCOMPARE(probe.mismatch(), QString());
+    for (const auto& [key, line] :
+         {std::pair{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}}) {
+        press(key);
+        QCOMPARE(probe.textArea()->textCursor().blockNumber(), line);
+        QTRY_COMPARE(probe.lastWords(), toQString(spokenReportLine(probe.grid(), line)));
+    }
+    // Row 6 as checked, with I missing; not as now, with II ticked as well.
+    for (int presses = 0; presses < 4; ++presses)
+        press(Qt::Key_Down);
+    QTRY_COMPARE(probe.lastWords(),
+                 QStringLiteral("Ред 6, Шесто лице, грешен. Липсва отметка в първия вид."));
 }
 
 void KeyboardTest::focusIsVisible_data()

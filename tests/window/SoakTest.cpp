@@ -2,9 +2,9 @@
 // The window under a long random run: tens of thousands of clicks, rapid double clicks and
 // keys on every element, in an order drawn from a seeded generator. After every single event
 // the widgets must show the window's answer grid, only „Провери“ may have greyed a cell, and
-// the grid must be what the clicks the buttons reported make of a second grid, the shadow:
-// each click one operation of the core on the right row and column, nothing more. The rules of
-// the operations themselves are the core tests' to check.
+// the grid must be what the clicks the buttons reported make of the test's own model of the
+// quiz's rules (Model, below, written here from the rules and sharing no code with the core):
+// each click one operation on the right row and column, nothing more.
 //
 // A failure names the seed and the last events before it. To run one seed again:
 //   KALVETRA_SOAK_SEED=<seed> ./SoakTest
@@ -41,7 +41,7 @@ int digit(CellState state)
     return static_cast<int>(state);
 }
 
-// Which button a click came from, as the shadow needs it.
+// Which button a click came from, as the model needs it.
 struct ButtonId {
     enum Kind { Option, Tick, Check, Clear } kind;
     int row = 0;
@@ -77,18 +77,102 @@ QString describe(const std::vector<ButtonId>& ids)
     return QLatin1Char('[') + names.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
-// The cells as the report writes them, row by row: "001 020 …".
-QString cellsText(const AnswerGrid& grid)
-{
-    QString text;
-    for (int r = 0; r < kRowCount; ++r) {
-        if (r)
-            text += QLatin1Char(' ');
-        text += toQString(grid.answerText(r));
+// The quiz's rules as a pupil meets them, written out here independently of the core, as the
+// oracle the window's grid is judged by: what each click does to the cells, the locks, the
+// chosen person and the text.
+class Model {
+public:
+    explicit Model(const QuizContent& content)
+        : m_content(content), m_text(content.exerciseStatement())
+    {
+        for (auto& row : m_enabled)
+            row.fill(true);
     }
-    return text;
-}
 
+    void click(const ButtonId& id)
+    {
+        switch (id.kind) {
+        case ButtonId::Option:
+            select(id.row);
+            break;
+        case ButtonId::Tick:
+            if (m_enabled[id.row][id.column])
+                m_cells[id.row][id.column] = afterClick(m_cells[id.row][id.column]);
+            break;
+        case ButtonId::Check:
+            check();
+            break;
+        case ButtonId::Clear:
+            // Every cell clear and free, nobody chosen; the text stays.
+            for (int r = 0; r < kRowCount; ++r) {
+                m_cells[r].fill(CellState::Clear);
+                m_enabled[r].fill(true);
+            }
+            m_selected.reset();
+            break;
+        }
+    }
+
+    // Choosing a person frees that row alone and shows the biography; no cell changes.
+    void select(int row)
+    {
+        for (int r = 0; r < kRowCount; ++r)
+            m_enabled[r].fill(r == row);
+        m_selected = row;
+        m_text = m_content.biography(row);
+    }
+
+    const Cells& cells() const { return m_cells; }
+    bool isEnabled(int row, int column) const { return m_enabled[row][column]; }
+    std::optional<int> selected() const { return m_selected; }
+    const std::string& text() const { return m_text; }
+
+private:
+    // A tick box's click: a clear or greyed box is ticked, a ticked one cleared.
+    static CellState afterClick(CellState state)
+    {
+        struct Rule {
+            CellState before, after;
+        };
+        static constexpr std::array<Rule, 3> kRules{{
+            {CellState::Clear, CellState::Ticked},
+            {CellState::Ticked, CellState::Clear},
+            {CellState::Greyed, CellState::Ticked},
+        }};
+        return std::find_if(kRules.begin(), kRules.end(),
+                            [state](const Rule& rule) { return rule.before == state; })
+            ->after;
+    }
+
+    // „Провери“: a cell whose tick disagrees with the key turns grey (a grey one stays grey),
+    // and the text becomes one line a row: "4) 120 >< 110", or " =  " where the row's three
+    // cells read as its key.
+    void check()
+    {
+        m_text.clear();
+        for (int r = 0; r < kRowCount; ++r) {
+            std::string answer, key;
+            for (int c = 0; c < kColumnCount; ++c) {
+                const CellState expected =
+                    m_content.applies(r, c) ? CellState::Ticked : CellState::Clear;
+                if (m_cells[r][c] != expected)
+                    m_cells[r][c] = CellState::Greyed;
+                answer += char('0' + digit(m_cells[r][c]));
+                key += char('0' + digit(expected));
+            }
+            m_text += std::to_string(r + 1) + ") " + answer + (answer == key ? " =  " : " >< ") +
+                      key + "\r\n";
+        }
+    }
+
+    const QuizContent& m_content;
+    Cells m_cells{};
+    std::array<std::array<bool, kColumnCount>, kRowCount> m_enabled{};
+    std::optional<int> m_selected;
+    std::string m_text;
+};
+
+// The grid's cells.
 Cells cellsOf(const AnswerGrid& grid)
 {
     Cells cells{};
@@ -96,6 +180,19 @@ Cells cellsOf(const AnswerGrid& grid)
         for (int c = 0; c < kColumnCount; ++c)
             cells[r][c] = grid.cell(r, c);
     return cells;
+}
+
+// The cells as the report writes them, row by row: "001 020 …".
+QString cellsText(const Cells& cells)
+{
+    QString text;
+    for (int r = 0; r < kRowCount; ++r) {
+        if (r)
+            text += QLatin1Char(' ');
+        for (const CellState cell : cells[r])
+            text += QChar(u'0' + digit(cell));
+    }
+    return text;
 }
 
 QString selectionText(std::optional<int> row)
@@ -136,7 +233,7 @@ class Soak {
 public:
     explicit Soak(quint32 seed)
         : m_probe(test::testContent()), m_seed(seed), m_random(seed),
-          m_shadow(m_probe.grid().content())
+          m_model(m_probe.grid().content())
     {
         if (!m_probe.complete())
             return; // startProblem() names what is missing
@@ -171,15 +268,15 @@ public:
     {
         m_clicks.clear();
         m_before = cellsOf(m_probe.grid());
-        m_beforeText = cellsText(m_probe.grid());
+        m_beforeText = cellsText(m_before);
         const Expectation expectation = sendRandomEvent();
         remember(QStringLiteral("#%1 %2").arg(index).arg(m_description));
         for (const ButtonId& id : m_clicks) {
-            apply(id);
+            m_model.click(id);
             ++m_clickCount[id.kind];
         }
         if (expectation.stepTo)
-            m_shadow.SelectPerson(*expectation.stepTo);
+            m_model.select(*expectation.stepTo);
         if (expectation.kind == Expectation::AnotherOption && !m_clicks.empty())
             ++m_arrowChoices;
         const Cells after = cellsOf(m_probe.grid());
@@ -394,25 +491,6 @@ private:
         return expectation;
     }
 
-    // The operation of the core that a reported click stands for, on the shadow.
-    void apply(const ButtonId& id)
-    {
-        switch (id.kind) {
-        case ButtonId::Option:
-            m_shadow.SelectPerson(id.row);
-            break;
-        case ButtonId::Tick:
-            m_shadow.clickCell(id.row, id.column);
-            break;
-        case ButtonId::Check:
-            m_shadow.CheckAnswers();
-            break;
-        case ButtonId::Clear:
-            m_shadow.ClearAnswers();
-            break;
-        }
-    }
-
     QString clicksProblem(const Expectation& expectation) const
     {
         if (expectation.kind == Expectation::AnotherOption) {
@@ -433,7 +511,7 @@ private:
     }
 
     // After an event that caused the clicks `m_clicks`: the widgets show the grid, a cell turned
-    // grey only if „Провери“ was clicked, and the grid is the shadow.
+    // grey only if „Провери“ was clicked, and the grid is the model.
     QString problemAfter() const
     {
         const AnswerGrid& grid = m_probe.grid();
@@ -450,25 +528,24 @@ private:
                         .arg(r)
                         .arg(c);
 
-        if (cellsOf(grid) != cellsOf(m_shadow))
+        if (cellsOf(grid) != m_model.cells())
             return QStringLiteral("the cells are %1, the clicks make them %2")
-                .arg(cellsText(grid), cellsText(m_shadow));
+                .arg(cellsText(cellsOf(grid)), cellsText(m_model.cells()));
         for (int r = 0; r < kRowCount; ++r)
             for (int c = 0; c < kColumnCount; ++c)
-                if (grid.isEnabled(r, c) != m_shadow.isEnabled(r, c))
+                if (grid.isEnabled(r, c) != m_model.isEnabled(r, c))
                     return QStringLiteral("cell %1,%2 is %3, the clicks make it %4")
                         .arg(r)
                         .arg(c)
                         .arg(grid.isEnabled(r, c) ? "enabled" : "locked",
-                             m_shadow.isEnabled(r, c) ? "enabled" : "locked");
-        if (grid.selectedPerson() != m_shadow.selectedPerson())
+                             m_model.isEnabled(r, c) ? "enabled" : "locked");
+        if (grid.selectedPerson() != m_model.selected())
             return QStringLiteral("the chosen person is %1, the clicks make it %2")
-                .arg(selectionText(grid.selectedPerson()),
-                     selectionText(m_shadow.selectedPerson()));
-        if (grid.text() != m_shadow.text())
+                .arg(selectionText(grid.selectedPerson()), selectionText(m_model.selected()));
+        if (grid.text() != m_model.text())
             return QStringLiteral("the text is\n%1\nthe clicks make it\n%2")
                 .arg(test::WindowProbe::shown(grid.text()),
-                     test::WindowProbe::shown(m_shadow.text()));
+                     test::WindowProbe::shown(m_model.text()));
         return {};
     }
 
@@ -495,7 +572,7 @@ private:
     test::WindowProbe m_probe;
     quint32 m_seed;
     std::mt19937 m_random;
-    AnswerGrid m_shadow;
+    Model m_model;
     std::vector<std::pair<QAbstractButton*, ButtonId>> m_buttons;
     std::vector<QWidget*> m_inert;
     std::vector<ButtonId> m_clicks;

@@ -24,6 +24,8 @@ private slots:
     void commandRightAfterStart_data();
     void commandRightAfterStart();
     void clickingAGreyedBoxTicksIt();
+    void textAreaIsDescribedByWhatItShows_data();
+    void textAreaIsDescribedByWhatItShows();
     void clickingTheChosenPersonAgainShowsTheBiographyAgain();
     void lockedBoxIgnoresClicksButShowsItsState();
     void heldButtonShowsItsPressLook_data();
@@ -150,10 +152,50 @@ void WindowUseTest::clickingAGreyedBoxTicksIt()
     QCOMPARE(probe.tickBox(0, 2)->checkState(), Qt::PartiallyChecked);
     probe.click(probe.tickBox(0, 2));
     QCOMPARE(probe.tickBox(0, 2)->checkState(), Qt::Checked);
+    // No longer greyed, the box does not say whether it is right: the ear is told it waits.
+    QTRY_COMPARE(probe.lastWords(), toQString(spokenChangedGreyedCell(CellState::Ticked)));
     probe.click(probe.tickBox(0, 2));
     QCOMPARE(probe.tickBox(0, 2)->checkState(), Qt::Unchecked);
     probe.click(probe.tickBox(0, 2));
     QCOMPARE(probe.tickBox(0, 2)->checkState(), Qt::Checked); // never greyed by a click
+    QCOMPARE(probe.mismatch(), QString());
+}
+
+void WindowUseTest::textAreaIsDescribedByWhatItShows_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("toldOfTheReportKey");
+    const QString check = toQString(elementName(commandElement(Command::Check)));
+    const QString clear = toQString(elementName(commandElement(Command::Clear)));
+    const auto option = [](int row) { return toQString(elementName(optionElement(row))); };
+    QTest::newRow("the statement") << QStringList{} << "Условие на упражнението" << false;
+    QTest::newRow("a biography") << QStringList{option(4)} << "Биография на Пето лице" << false;
+    QTest::newRow("the report") << QStringList{option(4), check} << "Отчет от проверката" << false;
+    QTest::newRow("a biography after a check")
+        << QStringList{check, option(2)} << "Биография на Трето лице" << true;
+    QTest::newRow("a biography, cleared")
+        << QStringList{option(6), clear} << "Биография на Седмо лице" << false;
+}
+
+// The name and description of the text area follow what it shows (WindowProbe::mismatch holds
+// them to the grid's words): a biography says whose it is and, once there is a report, the
+// report key.
+void WindowUseTest::textAreaIsDescribedByWhatItShows()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, name);
+    QFETCH(bool, toldOfTheReportKey);
+    test::WindowProbe probe(test::testContent());
+    QVERIFY2(probe.complete(), probe.problem());
+    for (const QString& element : clicks) {
+        auto* button = probe.window->findChild<QAbstractButton*>(element);
+        QVERIFY2(button, qPrintable(element));
+        probe.click(button);
+    }
+    QCOMPARE(probe.textArea()->accessibleName(), name);
+    QCOMPARE(probe.textArea()->accessibleDescription().contains(toQString(kReportKey)),
+             toldOfTheReportKey);
     QCOMPARE(probe.mismatch(), QString());
 }
 

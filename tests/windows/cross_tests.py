@@ -21,17 +21,13 @@ def main():
     build = sys.argv[1]
     with open(os.path.join(build, "dll-dirs.txt")) as f:
         dll_dirs = f.read().split()
-    # Liberation Serif's faces as fontconfig lists them, of the version it chooses (Debian 12
-    # has Liberation 1 beside Liberation 2, and the releases keep them in other folders).
-    def fc(*args):
-        return subprocess.run(args, capture_output=True, text=True).stdout
-    chosen = fc("fc-match", "-f", "%{family[0]}|%{fontversion}", "Liberation Serif")
-    fonts = [path for version, path in (line.split("|", 1) for line in
-                                        fc("fc-list", "-f", "%{fontversion}|%{file}\n",
-                                           "Liberation Serif").splitlines())
-             if chosen == f"Liberation Serif|{version}"]
+    # Found through fontconfig, one file a style: Debian releases keep them in different folders.
+    fonts = [subprocess.run(["fc-match", "-f", "%{file}", f"Liberation Serif:style={style}"],
+                            capture_output=True, text=True).stdout
+             for style in ("Regular", "Bold", "Italic", "Bold Italic")]
+    fonts = [f for f in fonts if "LiberationSerif" in os.path.basename(f)]
     if not fonts:
-        sys.exit("FAIL: no Liberation Serif (fonts-liberation2 or, on Debian 13, fonts-liberation)")
+        sys.exit("FAIL: no Liberation Serif (fonts-liberation2)")
     with WineSession(dll_dirs) as wine, tempfile.TemporaryDirectory() as font_dir:
         for font in fonts:
             os.symlink(font, os.path.join(font_dir, os.path.basename(font)))

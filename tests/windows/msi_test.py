@@ -3,12 +3,16 @@
 """Checks the installer as a lab's administrator uses it, in a private Wine session.
 
 First its own tables, which say what Wine does not show (Wine puts even a per-machine shortcut
-into the user's Start menu): per machine, 64-bit components into Program Files, a Start-menu
-shortcut that is not advertised, its registry value under HKLM, and the upgrade rows of its
-UpgradeCode. Then the round trip: a silent install; the program's files, its entry among the
-installed programs, the Start-menu shortcut starting the program; a newer version (the same
-installer with the minor version raised) replacing it in place; the older one refused; a silent
-removal leaving nothing in Program Files, in the registry or in HOME.
+into the user's Start menu): per machine, 64-bit components into Program Files, Start-menu
+shortcuts (the program, the teachers' guide) that are not advertised, their registry value
+under HKLM, the upgrade rows of its UpgradeCode (the same version included, so that a rebuild
+replaces it), Bulgarian as the package's language, versions and short names of the files, the
+Bulgarian texts that wixl alone would have left empty, the licences and the guide. Then the
+round trip: a silent install; the program's files, its entry among the installed programs
+(folder, guide, comments, icon), the Start-menu shortcut starting the program; a rebuild of the
+same version replacing it (one entry); a newer version (the same installer with the minor
+version raised) replacing it in place; the older one refused; a silent removal leaving nothing
+in Program Files, in the registry or in HOME.
 
 usage: msi_test.py WINDOWS_BUILD VERSION LAYOUT_JSON   (WINDOWS_BUILD: the folder of
        windows/build.sh; run under dbus-run-session)
@@ -23,11 +27,18 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from layout_export import Layout  # noqa: E402
 from wine_session import WineSession, wait_for  # noqa: E402
 
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 OWN_KEY = r"HKLM\Software\Kalvetra"
 PROGRAMS_DIR = ("Program Files", "Kalvetra")
 # Component attribute of a 64-bit component.
 MSIDBCOMPONENTATTRIBUTES_64BIT = 256
+# Upgrade attributes: migrate features, minimum and maximum version included.
+UPGRADE_SAME_VERSION_TOO = 769
+CYRILLIC = re.compile("[А-Яа-я]")
+SHIPPED = {"COPYING.txt", "teachers.html", "LGPL-3.txt", "README.txt", "qt6-base.txt",
+           "gcc-mingw-w64-runtime.txt", "mingw-w64.txt"}
 
 
 def table(msi, name):
@@ -38,17 +49,41 @@ def table(msi, name):
     return [dict(zip(columns, line.split("\t"))) for line in lines[3:]]
 
 
+def long_name(value):
+    return value.split("|")[-1]
+
+
 def check_tables(msi):
     properties = {row["Property"]: row["Value"] for row in table(msi, "Property")}
     assert properties.get("ALLUSERS") == "1", properties
-    files = {row["File"] for row in table(msi, "File")}
-    shortcuts = table(msi, "Shortcut")
-    assert len(shortcuts) == 1, shortcuts
-    shortcut = shortcuts[0]
-    assert shortcut["Directory_"] == "ProgramMenuFolder" and shortcut["Name"] == "Kalvetra", shortcut
-    # An advertised shortcut's target is a feature; this one names the program's file.
-    target = re.fullmatch(r"\[#(\w+)\]", shortcut["Target"])
-    assert target and target.group(1) in files, shortcut
+    assert properties.get("REBOOT") == "ReallySuppress", properties
+    summary = subprocess.run(["msiinfo", "suminfo", msi], check=True, capture_output=True,
+                             text=True).stdout
+    assert "Template: x64;1026" in summary, summary
+    files = {row["File"]: row for row in table(msi, "File")}
+    for row in files.values():
+        name = long_name(row["FileName"])
+        short = row["FileName"].split("|")[0]
+        assert re.fullmatch(r"[^.]{1,8}(\.[^.]{1,3})?", short), row
+        if name.endswith((".exe", ".dll")):
+            assert re.fullmatch(r"\d+\.\d+\.\d+\.\d+", row["Version"]) or \
+                name.startswith(("libgcc", "libstdc++")), row  # GCC's DLLs carry no version
+    assert files["KalvetraExe"]["Language"] == "1026", files["KalvetraExe"]
+    assert SHIPPED <= {long_name(row["FileName"]) for row in files.values()}, files
+    hashed = {row["File_"] for row in table(msi, "MsiFileHash")}
+    assert not hashed & {f for f, row in files.items() if row["Version"]}, hashed
+    shortcuts = {row["Shortcut"]: row for row in table(msi, "Shortcut")}
+    assert set(shortcuts) == {"StartMenuShortcut", "GuideShortcut"}, shortcuts
+    for shortcut in shortcuts.values():
+        assert shortcut["Directory_"] == "ProgramMenuFolder", shortcut
+        # An advertised shortcut's target is a feature; these name the files.
+        target = re.fullmatch(r"\[#(\w+)\]", shortcut["Target"])
+        assert target and target.group(1) in files, shortcut
+        assert CYRILLIC.search(shortcut["Description"]), shortcut
+    assert long_name(shortcuts["StartMenuShortcut"]["Name"]) == "Kalvetra", shortcuts
+    assert CYRILLIC.search(shortcuts["GuideShortcut"]["Name"]), shortcuts
+    assert long_name(files[shortcuts["GuideShortcut"]["Target"][2:-1]]["FileName"]) == \
+        "teachers.html", shortcuts
     registry = table(msi, "Registry")
     assert registry and all(row["Root"] == "2" for row in registry), registry  # 2: HKLM
     components = table(msi, "Component")
@@ -56,41 +91,67 @@ def check_tables(msi):
         [row["Component"] for row in components]
     directories = {row["Directory"]: row for row in table(msi, "Directory")}
     assert directories["INSTALLDIR"]["Directory_Parent"] == "ProgramFiles64Folder", directories
-    upgrades = table(msi, "Upgrade")
-    assert {row["UpgradeCode"] for row in upgrades} == {properties["UpgradeCode"]}, upgrades
-    assert {row["ActionProperty"] for row in upgrades} == {"WIX_UPGRADE_DETECTED",
-                                                          "WIX_DOWNGRADE_DETECTED"}, upgrades
+    upgrades = {row["ActionProperty"]: row for row in table(msi, "Upgrade")}
+    assert {row["UpgradeCode"] for row in upgrades.values()} == {properties["UpgradeCode"]}, \
+        upgrades
+    assert set(upgrades) == {"WIX_UPGRADE_DETECTED", "WIX_DOWNGRADE_DETECTED"}, upgrades
+    same = upgrades["WIX_UPGRADE_DETECTED"]
+    assert (same["VersionMax"], same["Attributes"]) == \
+        (properties["ProductVersion"], str(UPGRADE_SAME_VERSION_TOO)), same
+    # The Bulgarian texts, which wixl alone leaves empty.
+    assert CYRILLIC.search(properties.get("ARPCOMMENTS", "")), properties
+    conditions = table(msi, "LaunchCondition")
+    assert all(CYRILLIC.search(row["Description"]) for row in conditions), conditions
+    icons = [row["Name"] for row in table(msi, "Icon")]
+    assert icons == [properties["ARPPRODUCTICON"]] and icons[0].endswith(".ico"), icons
     return properties
 
 
-def newer_installer(build, version, output):
-    """The same installer with the minor version raised, built as windows/build.sh builds it."""
-    major, minor, patch = version.split(".")
-    newer = f"{major}.{int(minor) + 1}.{patch}"
+def rebuilt_installer(build, version, new_version, output):
+    """The installer built again as windows/build.sh builds it, with another version or the
+    same one (a new product code either way)."""
     with open(os.path.join(build, "cross", "kalvetra.wxs"), encoding="utf-8") as f:
         source = f.read()
-    source = source.replace(f'Version="{version}"', f'Version="{newer}"', 1)
-    wxs = os.path.join(os.path.dirname(output), "newer.wxs")
+    source = source.replace(f'Version="{version}"', f'Version="{new_version}"', 1)
+    wxs = os.path.join(os.path.dirname(output), f"kalvetra-{new_version}.wxs")
     with open(wxs, "w", encoding="utf-8") as f:
         f.write(source)
     subprocess.run(["wixl", "--arch", "x64", "-D", "SourceDir=Kalvetra",
                     "-D", "Icon=cross/windows/kalvetra.ico", "-o", output, wxs, "runtime.wxs"],
                    cwd=build, check=True, capture_output=True)
-    return newer
+    subprocess.run([sys.executable, os.path.join(SOURCE, "windows", "finish_msi.py"), output,
+                    os.path.join(build, "Kalvetra")], check=True)
+    return output
 
 
-def installed_entries(wine):
-    """DisplayName and DisplayVersion of every entry among the installed programs called
-    Kalvetra, by its key."""
-    done = wine.run("reg", "query", UNINSTALL, "/s", check=False)
+def reg_value(text):
+    """A value of a .reg file: a string, a REG_EXPAND_SZ in hex(2), a dword."""
+    if text.startswith('"'):
+        return re.sub(r'\\(.)', r'\1', text[1:-1])
+    if text.startswith("hex(2):"):
+        data = bytes(int(b, 16) for b in text[7:].replace("\\", "").split(",") if b.strip())
+        return data.decode("utf-16-le").rstrip("\0")
+    if text.startswith("dword:"):
+        return int(text[6:], 16)
+    return text
+
+
+def installed_entries(wine, scratch):
+    """Every entry among the installed programs called Kalvetra, by its key: its values, read
+    from regedit's export (reg query's output loses what the console's code page cannot say)."""
+    export = os.path.join(scratch, "uninstall.reg")
+    wine.run("regedit", "/E", wine.windows_path(export), UNINSTALL.replace(
+        "HKLM", "HKEY_LOCAL_MACHINE"))
+    with open(export, encoding="utf-16") as f:
+        text = f.read().replace("\\\n  ", "")
     entries, key = {}, None
-    for line in done.stdout.splitlines():
-        if line.startswith("HKEY_"):
-            key = line.strip()
-        elif key and line.strip():
-            fields = line.split(None, 2)
-            if len(fields) == 3:
-                entries.setdefault(key, {})[fields[0]] = fields[2].strip()
+    for line in text.splitlines():
+        if line.startswith("["):
+            key = line.strip("[]")
+        elif key and "=" in line and line.startswith('"'):
+            name, value = line.split("=", 1)
+            entries.setdefault(key, {})[name.strip('"')] = reg_value(value)
+    os.remove(export)
     return {k: v for k, v in entries.items() if v.get("DisplayName") == "Kalvetra"}
 
 
@@ -98,26 +159,32 @@ def main():
     build, version, layout = sys.argv[1], sys.argv[2], Layout.load(sys.argv[3])
     msi = os.path.join(build, f"kalvetra-{version}-x64.msi")
     properties = check_tables(msi)
-    product_files = [row["FileName"] for row in table(msi, "File")]
+    product_files = [long_name(row["FileName"]) for row in table(msi, "File")]
 
     with WineSession() as wine, tempfile.TemporaryDirectory() as scratch:
         msi_path = wine.windows_path(msi)
-        wine.run("msiexec", "/i", msi_path, "/qn")
+        wine.run("msiexec", "/i", msi_path, "/qn", "/norestart")
         folder = wine.drive_c(*PROGRAMS_DIR)
         present = {name for _, _, names in os.walk(folder) for name in names}
         assert set(product_files) <= present, sorted(set(product_files) - present)
-        entries = installed_entries(wine)
+        entries = installed_entries(wine, scratch)
         assert list(entries) == [f"HKEY_LOCAL_MACHINE\\{UNINSTALL[5:]}\\"
                                  f"{properties['ProductCode']}"], entries
         entry = next(iter(entries.values()))
-        assert entry.get("DisplayVersion") == version, entry
-        assert entry.get("Publisher") == properties["Manufacturer"], entry
+        installed = "C:\\" + "\\".join(PROGRAMS_DIR) + "\\"
+        expected = {"DisplayVersion": version, "Publisher": properties["Manufacturer"],
+                    "Comments": properties["ARPCOMMENTS"], "InstallLocation": installed,
+                    "HelpLink": installed + "teachers.html", "Language": 0x402}
+        assert {k: entry.get(k) for k in expected} == expected, entry
         assert "msiexec" in entry.get("UninstallString", "").lower(), entry
+        # Windows names the cached icon as DisplayIcon; Wine caches it without saying so.
+        icon = wine.drive_c("windows", "Installer", properties["ProductCode"], "Kalvetra.ico")
+        assert os.path.isfile(icon), sorted(os.listdir(os.path.dirname(icon)))
 
-        links = [os.path.join(d, n) for d, _, names in os.walk(wine.drive_c())
-                 for n in names if n == "Kalvetra.lnk"]
-        assert len(links) == 1, links
-        link = "C:\\" + os.path.relpath(links[0], wine.drive_c()).replace("/", "\\")
+        links = {n: os.path.join(d, n) for d, _, names in os.walk(wine.drive_c())
+                 for n in names if n.endswith(".lnk")}
+        assert set(links) == {"Kalvetra.lnk", "Kalvetra – ръководство за учителя.lnk"}, links
+        link = "C:\\" + os.path.relpath(links["Kalvetra.lnk"], wine.drive_c()).replace("/", "\\")
         # start returns at once, leaving the program running: its output is not waited for.
         starter = wine.start("start", link)
 
@@ -127,7 +194,8 @@ def main():
                                   env=wine.env, capture_output=True, text=True).stdout.split()
         window = wait_for("the window started from the Start-menu shortcut", windows,
                           wine.x_state)[0]
-        subprocess.run(["xdotool", "key", "--window", window, "alt+F4"], env=wine.env, check=True,
+        # The program's end is what counts, not the keystroke's status (see program_test.py).
+        subprocess.run(["xdotool", "key", "--window", window, "alt+F4"], env=wine.env,
                        capture_output=True)
         assert starter.wait(timeout=60) == 0, "start failed"
         # The window goes before the program has ended; a program still running would keep
@@ -135,23 +203,36 @@ def main():
         wait_for("the window to close", lambda: not windows())
         wine.wait_idle()
 
-        newer_msi = os.path.join(scratch, "newer.msi")
-        newer = newer_installer(build, version, newer_msi)
-        wine.run("msiexec", "/i", wine.windows_path(newer_msi), "/qn")
-        versions = [e.get("DisplayVersion") for e in installed_entries(wine).values()]
+        # A rebuild of the same version: a new product code, which replaces the installed one.
+        rebuilt = rebuilt_installer(build, version, version, os.path.join(scratch, "again.msi"))
+        rebuilt_code = {row["Property"]: row["Value"]
+                        for row in table(rebuilt, "Property")}["ProductCode"]
+        assert rebuilt_code != properties["ProductCode"], "the rebuild kept the product code"
+        wine.run("msiexec", "/i", wine.windows_path(rebuilt), "/qn", "/norestart")
+        entries = installed_entries(wine, scratch)
+        assert [k.rsplit("\\", 1)[-1] for k in entries] == [rebuilt_code], \
+            f"after the same version's rebuild: {list(entries)}"
+        present = {name for _, _, names in os.walk(folder) for name in names}
+        assert set(product_files) <= present, sorted(set(product_files) - present)
+
+        major, minor, patch = version.split(".")
+        newer = f"{major}.{int(minor) + 1}.{patch}"
+        newer_msi = rebuilt_installer(build, version, newer, os.path.join(scratch, "newer.msi"))
+        wine.run("msiexec", "/i", wine.windows_path(newer_msi), "/qn", "/norestart")
+        versions = [e.get("DisplayVersion") for e in installed_entries(wine, scratch).values()]
         assert versions == [newer], f"after the upgrade: {versions}"
-        refused = wine.run("msiexec", "/i", msi_path, "/qn", check=False)
+        refused = wine.run("msiexec", "/i", msi_path, "/qn", "/norestart", check=False)
         assert refused.returncode != 0, "the older version installed over the newer one"
-        versions = [e.get("DisplayVersion") for e in installed_entries(wine).values()]
+        versions = [e.get("DisplayVersion") for e in installed_entries(wine, scratch).values()]
         assert versions == [newer], f"after the refused downgrade: {versions}"
 
-        wine.run("msiexec", "/x", wine.windows_path(newer_msi), "/qn")
+        wine.run("msiexec", "/x", wine.windows_path(newer_msi), "/qn", "/norestart")
         assert not os.path.exists(folder), sorted(os.listdir(folder))
-        assert not installed_entries(wine), installed_entries(wine)
+        assert not installed_entries(wine, scratch), installed_entries(wine, scratch)
         assert wine.run("reg", "query", OWN_KEY, check=False).returncode != 0, "HKLM key left"
         links = [n for _, _, names in os.walk(wine.drive_c()) for n in names
-                 if n == "Kalvetra.lnk"]
-        assert not links, "the Start-menu shortcut is left"
+                 if n.endswith(".lnk")]
+        assert not links, f"Start-menu shortcuts left: {links}"
         wine.stop()
         assert wine.home_contents() == [], wine.home_contents()
         print("Wine installer test: 1 passed, 0 failed")

@@ -25,13 +25,6 @@ from wine_session import WineSession, wait_for  # noqa: E402
 ROW = 3
 
 
-def report_line(person, ticked):
-    """The report's line for a person's row with the given columns ticked: a wrong cell reads 2."""
-    key = "".join("1" if applies else "0" for applies in person["applies"])
-    answer = "".join(k if (k == "1") == (c in ticked) else "2" for c, k in enumerate(key))
-    return f"{person['row'] + 1}) {answer}{' =  ' if answer == key else ' >< '}{key}"
-
-
 def main():
     folder, version, layout = sys.argv[1], sys.argv[2], Layout.load(sys.argv[3])
     save = sys.argv[sys.argv.index("--save") + 1] if "--save" in sys.argv else None
@@ -100,15 +93,20 @@ def main():
             subprocess.run(["import", "-window", window, save], env=env, check=True)
         lines = report()
         assert len(lines) == len(layout.persons), lines
-        assert lines[ROW] == report_line(person, ticked), lines
+        assert lines[ROW] == layout.report(ROW, ticked)["line"], lines
 
         click(window, layout.centre(layout.command("clear")))
         wait_for("the grey gone", lambda: (lambda s: not any(
             s.region_has(GREYED_FILL, *r) for r in wrong))(Screenshot(env, window)))
         assert report() == lines, "the report changed on clearing"
 
-        xdotool("key", "--window", window, "alt+F4")
+        # The keystroke's own status is not the program's: newer Wine closes the window while
+        # xdotool still sends the key's release to it, and xdotool then fails.
+        subprocess.run(["xdotool", "key", "--window", window, "alt+F4"], env=env,
+                       capture_output=True)
         assert app.wait(timeout=60) == 0, "the program did not end with status 0"
+        wine.stop()
+        assert wine.home_contents() == [], f"left in HOME: {wine.home_contents()}"
         print("Wine program test: 1 passed, 0 failed")
 
 

@@ -46,6 +46,8 @@ class WineSession:
                if not k.startswith(("XDG_", "WINE")) and k != "WAYLAND_DISPLAY"}
         env.update(HOME=self.home, WINEPREFIX=self.prefix, DISPLAY=display,
                    WINEDEBUG="-all",
+                   # Mesa's shader cache (Wine's window drawing loads Mesa) would go to HOME.
+                   MESA_SHADER_CACHE_DIR=os.path.join(self.root, "mesa-cache"),
                    # No menu builder, and no offer to install Wine's .NET or HTML engines.
                    WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d")
         self.env = env

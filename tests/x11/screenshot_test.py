@@ -43,7 +43,7 @@ class Screenshot:
                 pos += 1
             fields.append(ppm[start:pos])
         self.width, self.height = int(fields[1]), int(fields[2])
-        self.data = ppm[pos + 1:]
+        self.header, self.data = ppm[:pos + 1], ppm[pos + 1:]
 
     @classmethod
     def of_file(cls, path):
@@ -53,6 +53,15 @@ class Screenshot:
     def pixel(self, x, y):
         i = 3 * (y * self.width + x)
         return tuple(self.data[i:i + 3])
+
+    def region(self, left, top, width, height):
+        """The pixels of a rectangle, row by row."""
+        row = 3 * self.width
+        return b"".join(self.data[y * row + 3 * left:y * row + 3 * (left + width)]
+                        for y in range(top, top + height))
+
+    def save(self, path):
+        subprocess.run(["convert", "ppm:-", path], input=self.header + self.data, check=True)
 
     def region_has(self, colour, left, top, width, height):
         return any(self.pixel(x, y) == colour

@@ -28,4 +28,17 @@ PixelRect elementRect(const ElementGroup& group, int index);
 // The same, relative to the form's client area.
 PixelRect formRect(const ElementGroup& group, int index);
 
+// The text area's edge and its scroll bar's width, in pixels at 96 dpi, as the program's style
+// gives them (Fusion's figures; a window test holds the two together). The scroll bar is
+// the one element whose look the style leaves to the Fusion of the day.
+inline constexpr int kTextAreaEdgePixels = 1;
+inline constexpr int kScrollBarPixels = 14;
+// The vertical scroll bar of a text area at `area`, in the same pixels.
+constexpr PixelRect scrollBarRect(PixelRect area)
+{
+    return {area.left + area.width - kTextAreaEdgePixels - kScrollBarPixels,
+            area.top + kTextAreaEdgePixels, kScrollBarPixels,
+            area.height - 2 * kTextAreaEdgePixels};
+}
+
 } // namespace kalvetra
