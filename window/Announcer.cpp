@@ -101,9 +101,10 @@ void Announcer::announce(const QString& words, bool atOnce)
 
 void Announcer::notify(const QString& words)
 {
-    if (!QAccessible::queryAccessibleInterface(this))
+    if (!QAccessible::queryAccessibleInterface(this)) {
         QAccessible::registerAccessibleInterface(new AnnouncerAccessible(this));
-        // Its new name first, so that a reader that keeps names does not say the old one.
+    }
+    // Its new name first, so that a reader that keeps names does not say the old one.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleEvent renamed(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
