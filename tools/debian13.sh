@@ -41,9 +41,7 @@ fi
 # Tests the Debian 13 leg leaves out until the work they wait for lands, each with its reason.
 leave_out=(
     "OrcaTest|Orca 48 does not yet hear the program as Orca 43 does (issue \"Heard wherever pupils are\")"
-    "FontSetTest|under fontconfig 2.15 the probe keeps the face a <rejectfont> rule excludes (issue \"Less code for the same result\"), and Qt 6.8 draws the group frames and the text area's line spacing otherwise than the README's screenshot (the window pixels of issue 27)"
-    "WineProgramTest|under Wine 10 the closing Alt+F4 keystroke exits with BadWindow, the window being gone already (the Wine 10 work of issue 27)"
-    "WineInstallerTest|the same Alt+F4 BadWindow, and Wine 10 leaves a Mesa shader cache in the private home (the Wine 10 work of issue 27)"
+    "FontSetTest|its case \"the user's rule leaves out the regular face\": under fontconfig 2.15 the probe keeps the face a <rejectfont> rule excludes (issue \"Less code for the same result\")"
 )
 excluded=
 for entry in "${leave_out[@]}"; do
