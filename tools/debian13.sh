@@ -118,7 +118,7 @@ inside() {
     [ "$1" = --qt-ro ] && { qt_ro=ro; shift; }
     local script=$1
     shift
-    ROOT=$root QT_CACHE=$cache/qt-windows QT_RO=$qt_ro SCRIPT=$script \
+    ROOT=$root QT_CACHE=$cache/qt-windows QT_RO=$qt_ro NET="${net[*]}" SCRIPT=$script \
     setpriv --pdeathsig KILL \
     unshare --mount --pid "${net[@]}" --fork --kill-child --propagation private bash -c '
         set -e
@@ -131,7 +131,7 @@ inside() {
         mkdir -p "$ROOT/run/lock" "$ROOT$QT_CACHE"
         mount --bind "$QT_CACHE" "$ROOT$QT_CACHE"
         [ -z "$QT_RO" ] || mount -o remount,bind,ro "$ROOT$QT_CACHE"
-        ip link set lo up
+        [ -z "$NET" ] || ip link set lo up
         exec chroot "$ROOT" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
             PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
             DEBIAN_FRONTEND=noninteractive "$@" bash -e -c "$SCRIPT"
