@@ -134,11 +134,11 @@ std::string spokenCell(const QuizContent& content, int row, int column, CellStat
     return spoken;
 }
 
-std::string spokenChangedGreyedCell(CellState state)
+std::string spokenChangedGreyedCell(const QuizContent& content, int row, int column,
+                                    CellState state)
 {
-    // Only a greyed box's words need the row and column, and the box is no longer greyed.
     std::string spoken = "Сега е ";
-    spoken += state == CellState::Ticked ? "с отметка" : "без отметка";
+    spoken += stateWords(content, row, column, state);
     spoken += ". Редът чака нова проверка.";
     return spoken;
 }

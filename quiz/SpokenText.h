@@ -39,7 +39,8 @@ std::string spokenCell(const QuizContent& content, int row, int column, CellStat
 
 // Said after a click on a greyed box, which the grid has just set to `state`: what the box is now
 // and that its row is yet to be checked, since the box no longer shows whether it is right.
-std::string spokenChangedGreyedCell(CellState state);
+std::string spokenChangedGreyedCell(const QuizContent& content, int row, int column,
+                                    CellState state);
 
 // The key that puts the report of the last check back into the text area and goes to it, as
 // Qt's key sequences and the spoken sentences write it.
@@ -49,6 +50,7 @@ inline constexpr std::string_view kReportKey = "F6";
 inline constexpr std::string_view kSpokenStatementTitle = "Условие на упражнението";
 std::string spokenBiographyTitle(const QuizContent& content, int row);
 inline constexpr std::string_view kSpokenReportTitle = "Отчет от проверката";
+// The one of them that names what the grid's text is now.
 std::string spokenTextTitle(const AnswerGrid& grid);
 
 namespace detail {

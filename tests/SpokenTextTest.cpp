@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ChangedGreyedCell, SaysWhatTheBoxIsNowAndThatTheRowWaitsForACheck)
 {
-    EXPECT_EQ(spokenChangedGreyedCell(CellState::Ticked),
+    EXPECT_EQ(spokenChangedGreyedCell(test::testContent(), 0, 0, CellState::Ticked),
               "Сега е с отметка. Редът чака нова проверка.");
 }
 

@@ -23,10 +23,11 @@ RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev libfontconfig-dev libxcb1-dev
               qt6-translations-l10n "$LIBERATION" python3-markdown)
 PACKAGE_PACKAGES=(g++ cmake ninja-build qt6-base-dev libfontconfig-dev libxcb1-dev python3-markdown
                   debhelper dpkg-dev lintian)
-WINDOWS_PACKAGES=("${RUN_PACKAGES[@]}" python3 dpkg-dev g++-mingw-w64-x86-64-posix googletest wixl)
+WINDOWS_PACKAGES=("${RUN_PACKAGES[@]}" python3 dpkg-dev g++-mingw-w64-x86-64-posix googletest wixl
+                  msitools osslsigncode)
 # The Windows build's tests run it under Wine, on Xvfb.
 WINE_PACKAGES=("${WINDOWS_PACKAGES[@]}" wine wine64 msitools xvfb x11-utils xdotool xclip imagemagick
-               dbus "$LIBERATION" fontconfig)
+               dbus "$LIBERATION" fontconfig openssl)
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${WINE_PACKAGES[@]}" libgtest-dev
                python3 xvfb x11-utils xdotool imagemagick desktop-file-utils appstream valgrind
                clang-format man-db orca speech-dispatcher espeak-ng dbus at-spi2-core locales

@@ -12,21 +12,20 @@ Run from the project root:
 
     python3 tools/make_icon.py
 
-Outputs (same bytes on every run):
+Outputs (the same bytes on every run with the same ImageMagick):
 
-    data/icons/kalvetra-32.png   32x32, indexed colour (palette + tRNS)
+    data/icons/kalvetra-32.png   32x32, RGBA
     data/icons/kalvetra-48.png   48x48, RGBA
     data/icons/kalvetra-64.png   64x64, RGBA (the window icon on a screen scaled by 2)
     data/icons/kalvetra-256.png  256x256, RGBA
     data/icons/kalvetra.svg      scalable version of the same picture
 
-Only the standard library is used (zlib, struct).
+The PNG files are encoded by ImageMagick's convert (Debian's imagemagick).
 """
 
 import os
-import struct
+import subprocess
 import sys
-import zlib
 
 # ---------------------------------------------------------------------------
 # Colours
@@ -168,69 +167,18 @@ def render(size, samples):
 
 
 # ---------------------------------------------------------------------------
-# PNG writing
+# PNG writing, by ImageMagick
 # ---------------------------------------------------------------------------
 
-def _chunk(tag, data):
-    body = tag + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-
-def _png(width, height, colour_type, raw_rows, extra_chunks=()):
-    ihdr = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
-    raw = b"".join(b"\x00" + row for row in raw_rows)
-    out = [b"\x89PNG\r\n\x1a\n", _chunk(b"IHDR", ihdr)]
-    out.extend(_chunk(tag, data) for tag, data in extra_chunks)
-    out.append(_chunk(b"IDAT", zlib.compress(raw, 9)))
-    out.append(_chunk(b"IEND", b""))
-    return b"".join(out)
-
-
-def png_rgba(rows):
-    raw_rows = [bytes(v for px in row for v in px) for row in rows]
-    return _png(len(rows[0]), len(rows), 6, raw_rows)
-
-
-def _quantise(rows, step):
-    if step == 1:
-        return rows
-
-    def q(v):
-        return min(255, (v + step // 2) // step * step)
-
-    out = []
-    for row in rows:
-        out.append([(0, 0, 0, 0) if px[3] == 0 else (q(px[0]), q(px[1]), q(px[2]), q(px[3]))
-                    for px in row])
-    return out
-
-
-def png_indexed(rows):
-    """Indexed-colour PNG with at most 256 palette entries.
-
-    The rendered colours are used as they are when they fit; otherwise they
-    are rounded more and more coarsely until they do.
-    """
-    step = 1
-    while True:
-        qrows = _quantise(rows, step)
-        counts = {}
-        for row in qrows:
-            for px in row:
-                counts[px] = counts.get(px, 0) + 1
-        if len(counts) <= 256:
-            break
-        step *= 2
-    # translucent entries first so the tRNS chunk stays short; then by use
-    colours = sorted(counts, key=lambda c: (c[3] == 255, -counts[c], c))
-    index = {c: i for i, c in enumerate(colours)}
-    plte = b"".join(bytes(c[:3]) for c in colours)
-    alphas = [c[3] for c in colours if c[3] < 255]
-    chunks = [(b"PLTE", plte)]
-    if alphas:
-        chunks.append((b"tRNS", bytes(alphas)))
-    raw_rows = [bytes(index[px] for px in row) for row in qrows]
-    return _png(len(rows[0]), len(rows), 3, raw_rows, chunks), len(colours)
+def png(rows):
+    """The pixels as an 8-bit RGBA PNG file, encoded by ImageMagick's convert (zlib level 9,
+    the Sub filter), with no chunk that changes from run to run (dates, times)."""
+    raw = bytes(v for row in rows for px in row for v in px)
+    return subprocess.run(
+        ["convert", "-size", f"{len(rows[0])}x{len(rows)}", "-depth", "8", "rgba:-", "-strip",
+         "-define", "png:color-type=6", "-define", "png:bit-depth=8", "-quality", "91",
+         "png:-"],
+        input=raw, capture_output=True, check=True).stdout
 
 
 # ---------------------------------------------------------------------------
@@ -290,12 +238,10 @@ def main():
             f.write(data)
         print("wrote", os.path.relpath(path, root))
 
-    data32, ncolours = png_indexed(render(32, 8))
-    write("kalvetra-32.png", data32)
-    print("  palette entries:", ncolours)
-    write("kalvetra-48.png", png_rgba(render(48, 6)))
-    write("kalvetra-64.png", png_rgba(render(64, 6)))
-    write("kalvetra-256.png", png_rgba(render(256, 4)))
+    write("kalvetra-32.png", png(render(32, 8)))
+    write("kalvetra-48.png", png(render(48, 6)))
+    write("kalvetra-64.png", png(render(64, 6)))
+    write("kalvetra-256.png", png(render(256, 4)))
     write("kalvetra.svg", svg().encode("utf-8"))
     return 0
 

@@ -106,6 +106,7 @@ void Announcer::notify(const QString& words)
     }
     // Its new name first, so that a reader that keeps names does not say the old one.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    Q_UNUSED(words); // Qt reads the name, lastWords()
     QAccessibleEvent renamed(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
 #else

@@ -93,6 +93,23 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
+// The persons' frame, named by its title, in the role of a list of the option buttons rather
+// than of a panel: a screen reader names the frame when the focus enters it, and Orca 48 also
+// names the nearest named panel round an option button at every move between the buttons, as
+// their group (Qt tells of no group membership that would let it know the group is the same);
+// it looks no further than a list. A section would hide the title from Orca 43 on entering.
+class PersonsFrameAccessible : public QAccessibleWidget {
+public:
+    explicit PersonsFrameAccessible(QGroupBox* frame) : QAccessibleWidget(frame, QAccessible::List)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? static_cast<QGroupBox*>(widget())->title()
+                                      : QAccessibleWidget::text(t);
+    }
+};
+
 QAccessibleInterface* choiceFactory(const QString&, QObject* object)
 {
     if (qobject_cast<TickBox*>(object) || qobject_cast<QRadioButton*>(object))
@@ -100,6 +117,9 @@ QAccessibleInterface* choiceFactory(const QString&, QObject* object)
     // A plain widget's description: a grouping with no name, which screen readers pass over.
     if (auto* frame = dynamic_cast<ColumnFrame*>(object))
         return new QAccessibleWidget(frame, QAccessible::Grouping);
+    // The window's only other frame.
+    if (auto* frame = qobject_cast<QGroupBox*>(object))
+        return new PersonsFrameAccessible(frame);
     return nullptr;
 }
 

@@ -15,13 +15,14 @@ std::u32string shownCharacters(const QuizContent& content);
 
 // Qt lists every font face installed on the system before the first frame, and a computer
 // with many fonts pays for each at every start. The window draws in one family only, so this
-// makes fontconfig, in this process's memory, hold just the face fontconfig itself chooses for
+// makes fontconfig, in this process's memory, hold just the face fontconfig itself matches for
 // `family`, provided that face has every character of `shown`; otherwise it changes nothing.
-// The configuration is the one fontconfig would load, the user's and the system's settings
-// (substitutions, hinting, antialiasing) with it, and gets rules that keep that face only.
-// Finding the face does not take fontconfig's whole list either: the folders without any face
-// of the families the request binds firmly are left out of the list, where that cannot change
-// the match. Nothing is written and no file of the program's own is read.
+// It loads the configuration fontconfig would load for any program, the user's and the
+// system's settings (substitutions, hinting, antialiasing) with it, adds a rule that keeps
+// that face's file and index only and lists the fonts again. Like any program that starts
+// fontconfig, this scans a font folder whose cache is missing or older than the folder and
+// writes the folder's cache into the first cache folder it may write to; no file of the
+// program's own is read or written.
 // Call it before the application object exists. Returns whether fontconfig now holds that
 // face alone.
 bool keepOnlyFace(std::string_view family, std::u32string_view shown);

@@ -59,7 +59,10 @@ qreal lineGapLeftOut(const QFont& font)
 
 // Gives the paragraphs of `document` from `from` to `from + length` the line gap Qt leaves
 // out, if it leaves one out. Called where the document tells of new text, before it is laid
-// out, so that each paragraph is laid out once, with the gap.
+// out, so that each paragraph is laid out once, with the gap: a change made while the document
+// tells of one is laid out with it, and told of no more. The choice is made when the program
+// runs, not when it is built, so that a build against Qt 6.4 that runs on Qt 6.8 (the Debian 12
+// package installed on Debian 13) keeps the gap too; on Qt 6.4 it changes nothing.
 void keepLineGap(QTextDocument* document, int from, int length)
 {
     const qreal gap = lineGapLeftOut(document->defaultFont());

@@ -302,7 +302,7 @@ void KalvetraWindow::onCellClicked(int row, int column)
     if (!m_grid.isEnabled(row, column))
         announce(spokenLockedCell(m_grid.content(), row, column));
     else if (wasGreyed)
-        announce(spokenChangedGreyedCell(m_grid.cell(row, column)));
+        announce(spokenChangedGreyedCell(m_grid.content(), row, column, m_grid.cell(row, column)));
 }
 
 void KalvetraWindow::onCommandClicked(int index, QWidget* button)

@@ -25,21 +25,21 @@ namespace kalvetra {
 
 namespace {
 
-// The help text; %s is the version, twice.
+// The help text; the %s are the version and where more is said, for each language.
 constexpr const char* kHelpText =
     "Kalvetra %s – упражнение по история и информатика: девет дейци на\n"
     "българското националноосвободително движение и видовете им дейност.\n"
     "Употреба: kalvetra [--help | --version]\n"
     "  --help     показва този текст\n"
     "  --version  показва версията\n"
-    "Програмата се нуждае от графична среда. Подробности: man -L bg kalvetra\n"
+    "Програмата се нуждае от графична среда. Подробности: %s\n"
     "\n"
     "Kalvetra %s – an exercise for History and Informatics: nine figures of the\n"
     "Bulgarian national-liberation movement and their kinds of activity.\n"
     "Usage: kalvetra [--help | --version]\n"
     "  --help     shows this text\n"
     "  --version  shows the version\n"
-    "The program needs a graphical session. More: man kalvetra\n";
+    "The program needs a graphical session. More: %s\n";
 
 // Qt starts its graphical platform while the application object is built and, when it cannot
 // (no display to open, no Wayland compositor, a platform that does not exist), reports it in
@@ -127,11 +127,41 @@ private:
     static inline bool s_displayFailed = false;
 };
 
+// Where the manual is, in the Bulgarian and the English half of the help text.
+struct More {
+    std::string bulgarian;
+    std::string english;
+};
+
+More morePointer()
+{
+#ifdef _WIN32
+    const std::string guide = installedGuide();
+    return {guide, guide};
+#else
+    return {"man -L bg kalvetra", "man kalvetra"};
+#endif
+}
+
+std::string helpText(const std::string& version)
+{
+    const More more = morePointer();
+    const char* arguments[] = {version.c_str(), more.bulgarian.c_str(), version.c_str(),
+                               more.english.c_str()};
+    const int length = std::snprintf(nullptr, 0, kHelpText, arguments[0], arguments[1],
+                                     arguments[2], arguments[3]);
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    std::snprintf(text.data(), text.size(), kHelpText, arguments[0], arguments[1], arguments[2],
+                  arguments[3]);
+    text.pop_back();
+    return text;
+}
+
 // The status after writing an answer to standard output: 0, or 1 with one line saying why
 // where it could not be written (a full disk, a closed output).
-int answered()
+int answered(bool written)
 {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+    if (written && std::fflush(stdout) == 0 && !std::ferror(stdout))
         return 0;
     std::fprintf(stderr,
                  "kalvetra: текстът не може да се изведе на стандартния изход. / cannot write "
@@ -147,16 +177,13 @@ int startKalvetra(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             useParentConsole();
-            const std::string version(kVersion);
-            std::printf(kHelpText, version.c_str(), version.c_str());
-            return answered();
+            return answered(writeStandardOutput(helpText(std::string(kVersion))));
         }
     }
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
             useParentConsole();
-            std::printf("kalvetra %.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
-            return answered();
+            return answered(writeStandardOutput("kalvetra " + std::string(kVersion) + "\n"));
         }
     }
 #ifdef __linux__

@@ -4,18 +4,11 @@
 #   kalvetra-<version>-x64.msi    the installer (per machine, Program Files, Start menu)
 #   kalvetra-<version>-win64.zip  the same program folder, to run without installing
 # beside the folders it works in: qt (a link to the cached Qt build of windows/build_qt.sh, or
-# to the prefix KALVETRA_QT_WINDOWS names),
-# host (the icon helper built for this machine), gtest, cross (the cross build, tests
-# included) and Kalvetra (the program folder as shipped).
+# to the prefix KALVETRA_QT_WINDOWS names), host (the icon helper built for this machine),
+# gtest, cross (the cross build, tests included) and Kalvetra (the program folder as shipped).
 #
-# Signing, where a certificate is given: the program, before it is packed, and the installer, as
-# the last step, with osslsigncode, from a PKCS#12 file
-#   KALVETRA_SIGN_PKCS12         the certificate and its key
-#   KALVETRA_SIGN_PASSWORD_FILE  a file holding its password, or
-#   KALVETRA_SIGN_PASSWORD       the password itself (it goes to osslsigncode through a pipe,
-#                                never on a command line)
-#   KALVETRA_SIGN_TIMESTAMP      an RFC 3161 timestamp server's address (optional; needs the
-#                                network)
+# The program and the installer are signed where a certificate is given (windows/sign.sh says
+# how).
 #
 # usage: bash windows/build.sh [OUT]   (the packages of tools/dev.sh windows must be installed)
 set -euo pipefail
@@ -63,30 +56,6 @@ cmake --build "$out/cross" --parallel "$jobs"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/cross/CMakeCache.txt")
 qt_version=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$qt/lib/cmake/Qt6/Qt6ConfigVersionImpl.cmake")
 
-# osslsigncode FILE: signs FILE in place (SHA-256), when a certificate is given.
-sign() {
-    [ -n "${KALVETRA_SIGN_PKCS12:-}" ] || return 0
-    local password=${KALVETRA_SIGN_PASSWORD_FILE:-}
-    if [ -z "$password" ]; then
-        [ -n "${KALVETRA_SIGN_PASSWORD+set}" ] || {
-            echo "windows/build.sh: KALVETRA_SIGN_PKCS12 needs KALVETRA_SIGN_PASSWORD_FILE or" \
-                 "KALVETRA_SIGN_PASSWORD" >&2
-            exit 1
-        }
-        password=<(printf '%s' "$KALVETRA_SIGN_PASSWORD")
-    fi
-    local timestamp=()
-    [ -n "${KALVETRA_SIGN_TIMESTAMP:-}" ] && timestamp=(-ts "$KALVETRA_SIGN_TIMESTAMP")
-    osslsigncode sign -pkcs12 "$KALVETRA_SIGN_PKCS12" -readpass "$password" -h sha256 \
-        -n Kalvetra "${timestamp[@]}" -in "$1" -out "$1.signed" >"$out/sign.log" 2>&1 || {
-        cat "$out/sign.log" >&2
-        rm -f "$1.signed"
-        echo "windows/build.sh: osslsigncode could not sign $1" >&2
-        exit 1
-    }
-    mv "$1.signed" "$1"
-}
-
 # Where the DLLs of Qt and of MinGW's runtime are: the tests run the cross build's programs
 # with them, the program folder below gets those it needs.
 dll_dirs=("$qt/bin" "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
@@ -104,7 +73,7 @@ rm -rf "$folder"
 mkdir -p "$folder/platforms" "$folder/translations" "$folder/licences"
 cp "$(cat "$out/cross/program-path.txt")" "$folder/"
 x86_64-w64-mingw32-strip "$folder/Kalvetra.exe"
-sign "$folder/Kalvetra.exe"
+bash windows/sign.sh "$folder/Kalvetra.exe"
 cp "$out/cross/docs/teachers.html" "$out/cross/docs/sources.html" "$folder/"
 cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
 x86_64-w64-mingw32-strip --strip-unneeded "$folder/platforms/qwindows.dll"
@@ -149,11 +118,12 @@ done
 {
     printf 'Kalvetra %s: the licences of what it ships\n\n' "$version"
     printf 'Kalvetra.exe: GNU General Public License, version 3 or later (COPYING.txt).\n\n'
-    printf 'Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, platforms/qwindows.dll and\n'
-    printf 'translations/qtbase_bg.qm: Qt %s, under the GNU Lesser General Public License,\n' "$qt_version"
-    printf 'version 3 (licences/LGPL-3.txt, with COPYING.txt); the parts Qt includes have the\n'
-    printf 'licences listed in licences/qt6-base.txt. They were built, unchanged but for\n'
-    printf "Debian's patches, from Debian's qt6-base source package %s:\n" "$qt_source"
+    printf 'Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, platforms/qwindows.dll: Qt %s, under\n' "$qt_version"
+    printf 'the GNU Lesser General Public License, version 3 (licences/LGPL-3.txt, with\n'
+    printf 'COPYING.txt); the parts Qt includes have the licences listed in licences/qt6-base.txt.\n'
+    printf 'translations/qtbase_bg.qm is Qt'"'"'s Bulgarian translation (Debian'"'"'s\n'
+    printf 'qt6-translations-l10n), under the same licence. The DLLs were built with Debian'"'"'s\n'
+    printf "patches from Debian's qt6-base source package %s:\n" "$qt_source"
     printf '  https://snapshot.debian.org/package/qt6-base/\n'
     printf "  (on Debian: apt-get source qt6-base=%s); Qt's own source is at\n" "${qt_source%% *}"
     printf '  https://download.qt.io/archive/qt/%s/%s/submodules/\n' "${qt_version%.*}" "$qt_version"
@@ -211,7 +181,7 @@ if [ -s "$out/wixl.log" ] || [ ! -f "$msi" ]; then
     exit 1
 fi
 python3 windows/finish_msi.py "$msi" "$folder"
-sign "$msi"
+bash windows/sign.sh "$msi"
 
 zip=$out/kalvetra-$version-win64.zip
 rm -f "$zip"

@@ -41,9 +41,6 @@ PROGRAM_SHORTCUT = "Свържете девет дейци на българск
 GUIDE_SHORTCUT_NAME = "Kalvetra – ръководство за учителя"
 GUIDE_SHORTCUT = "Как се инсталира и използва Kalvetra в училище (Kalvetra: the teachers' guide)"
 
-# The entry among the installed programs, set once the folders are known.
-ARP_ACTIONS = [("SetARPINSTALLLOCATION", "ARPINSTALLLOCATION", "[INSTALLDIR]"),
-               ("SetARPHELPLINK", "ARPHELPLINK", "[#f_teachers_html]")]
 CUSTOM_ACTION_SET_PROPERTY = 51
 COST_FINALIZE = 1000
 
@@ -99,10 +96,9 @@ def is_short_name(name):
 def short_name(name, taken):
     """An 8.3 name for a long one, unique among those taken (in one folder)."""
     stem, _, extension = name.rpartition(".") if "." in name else (name, "", "")
-    clean = lambda text: re.sub(r"[^A-Z0-9_]", "", text.upper())  # noqa: E731
+    stem, extension = (re.sub(r"[^A-Z0-9_]", "", part.upper()) for part in (stem, extension))
     for number in range(1, 10):
-        candidate = f"{clean(stem)[:6]}~{number}" + (f".{clean(extension)[:3]}" if extension
-                                                     else "")
+        candidate = f"{stem[:6]}~{number}" + (f".{extension[:3]}" if extension else "")
         if candidate.upper() not in taken:
             taken.add(candidate.upper())
             return candidate
@@ -118,10 +114,10 @@ def with_short_name(value, taken):
 
 
 def finish(msi, folder):
-    tables = {name: Table(msi, name) for name in
-              ("Property", "Upgrade", "LaunchCondition", "Shortcut", "File", "Directory",
-               "MsiFileHash", "Component", "CustomAction", "InstallExecuteSequence")}
-    t = tables
+    # The tables changed here, by name.
+    t = {name: Table(msi, name) for name in
+         ("Property", "Upgrade", "LaunchCondition", "Shortcut", "File", "Directory",
+          "MsiFileHash", "Component", "CustomAction", "InstallExecuteSequence")}
 
     t["Upgrade"].row(ActionProperty="WIX_UPGRADE_DETECTED")["Attributes"] = \
         str(UPGRADE_SAME_VERSION_TOO)
@@ -131,13 +127,17 @@ def finish(msi, folder):
     t["Shortcut"].row(Shortcut="StartMenuShortcut")["Description"] = PROGRAM_SHORTCUT
     guide = t["Shortcut"].row(Shortcut="GuideShortcut")
     guide["Description"] = GUIDE_SHORTCUT
-    guide["Name"] = f"{short_name(GUIDE_SHORTCUT_NAME, {'KALVETRA'})}|{GUIDE_SHORTCUT_NAME}"
-    for action, prop, value in ARP_ACTIONS:
+    others = {r["Name"].split("|")[0].upper() for r in t["Shortcut"].rows if r is not guide}
+    guide["Name"] = f"{short_name(GUIDE_SHORTCUT_NAME, others)}|{GUIDE_SHORTCUT_NAME}"
+    # The entry among the installed programs: its folder and its help (the guide the Start
+    # menu has), set as soon as the folders are known.
+    arp = [("SetARPINSTALLLOCATION", "ARPINSTALLLOCATION", "[INSTALLDIR]"),
+           ("SetARPHELPLINK", "ARPHELPLINK", guide["Target"])]
+    for number, (action, prop, value) in enumerate(arp, start=1):
         t["CustomAction"].rows.append({"Action": action, "Type": str(CUSTOM_ACTION_SET_PROPERTY),
                                        "Source": prop, "Target": value, "ExtendedType": ""})
-        sequence = COST_FINALIZE + 1 + [a for a, _, _ in ARP_ACTIONS].index(action)
         t["InstallExecuteSequence"].rows.append({"Action": action, "Condition": "",
-                                                 "Sequence": str(sequence)})
+                                                 "Sequence": str(COST_FINALIZE + number)})
 
     # Short names, one set a folder.
     taken = {}
@@ -146,7 +146,6 @@ def finish(msi, folder):
             row["DefaultDir"] = with_short_name(row["DefaultDir"],
                                                 taken.setdefault(row["Directory_Parent"], set()))
     directory_of = {row["Component"]: row["Directory_"] for row in t["Component"].rows}
-    paths = {}
     for row in t["File"].rows:
         row["FileName"] = with_short_name(row["FileName"],
                                           taken.setdefault(directory_of[row["Component_"]], set()))
@@ -161,9 +160,9 @@ def finish(msi, folder):
         return parts
     versioned = set()
     for row in t["File"].rows:
-        paths[row["File"]] = os.path.join(folder, *folder_path(directory_of[row["Component_"]]),
-                                          row["FileName"].split("|")[-1])
-        found = version_resource(paths[row["File"]])
+        found = version_resource(os.path.join(folder,
+                                              *folder_path(directory_of[row["Component_"]]),
+                                              row["FileName"].split("|")[-1]))
         if found:
             row["Version"], row["Language"] = found
             versioned.add(row["File"])

@@ -46,15 +46,16 @@ DEJAVU_SERIF, DEJAVU = installed("DejaVu Serif:style=Book", "DejaVu")
 
 def font_set(root, folders, rules=""):
     """A private fontconfig set under root: FOLDERS maps a folder name to the font files linked
-    into it; the configuration names the first part of each ("fonts" of "fonts/dejavu"), as
-    the system's names the folder above all its fonts. Returns the environment that makes
-    fontconfig use that set alone."""
+    into it (a file, or a pair of a file and the link's name); the configuration names the
+    first part of each ("fonts" of "fonts/dejavu"), as the system's names the folder above all
+    its fonts. Returns the environment that makes fontconfig use that set alone."""
     lines = [f"<cachedir>{root}/cache</cachedir>"]
     for name, files in folders.items():
         folder = os.path.join(root, name)
         os.makedirs(folder)
         for path in files:
-            os.symlink(path, os.path.join(folder, os.path.basename(path)))
+            source, link = path if isinstance(path, tuple) else (path, os.path.basename(path))
+            os.symlink(source, os.path.join(folder, link))
         configured = f"<dir>{os.path.join(root, name.split('/')[0])}</dir>"
         if configured not in lines:
             lines.append(configured)
@@ -77,7 +78,8 @@ def probe(env):
     """What font_probe reports: the keys with a list of values each; "qt" without the generic
     names."""
     out = subprocess.run([PROBE], env=dict(env, QT_QPA_PLATFORM="offscreen"), check=True,
-                         capture_output=True, text=True, timeout=60).stdout
+                         capture_output=True, text=True, errors="surrogateescape",
+                         timeout=60).stdout
     found = {}
     for line in out.splitlines():
         key, _, value = line.partition("=")
@@ -88,7 +90,7 @@ def probe(env):
 
 def fc(env, *args):
     return subprocess.run(list(args), env=env, check=True, capture_output=True,
-                          text=True).stdout
+                          text=True, errors="surrogateescape").stdout
 
 
 def in_folder(root, folder, path):
@@ -152,10 +154,18 @@ CASES = [
     ("Times New Roman's equals only in faces fontconfig does not prefer: the face all give",
      {"fonts/liberation": LIBERATION, "fonts/dejavu": DEJAVU}, VARIABLE_SERIF,
      lambda root, env, r: alone_as_fontconfig_chooses(root, env, r, DEJAVU_SERIF)),
+    # fontconfig 2.14 honours the rule; 2.15 lists the face all the same, and then it is the
+    # face fontconfig gives.
     ("the user's rule leaves out the regular face: the face fontconfig gives without it",
      {"fonts/liberation": LIBERATION, "fonts/dejavu": DEJAVU}, NO_REGULAR_SERIF,
      lambda root, env, r: alone_as_fontconfig_chooses(root, env, r) or (
-         r if r["face"][0].endswith("LiberationSerif-Regular.ttf:0") else None)),
+         r if r["face"][0].endswith("LiberationSerif-Regular.ttf:0") and
+         "LiberationSerif-Regular.ttf" not in fc(env, "fc-list", "-f", "%{file}\n") else None)),
+    ("the face's file name is not UTF-8, which no rule can spell: every face stays",
+     {"fonts/odd": [(SERIF, "Liberation\udcffSerif.ttf")], "fonts/dejavu": DEJAVU}, "",
+     lambda root, env, r: None if (
+         r["kept"] == ["0"] and len(r["qt"]) > 1
+         and "\udcff" in fc(env, "fc-match", "-f", "%{file}", "Times New Roman")) else r),
     ("the face lacks the en dash of the texts: every face stays",
      {"liberation": LIBERATION, "dejavu": DEJAVU}, without("–"),
      lambda root, env, r: None if (

@@ -18,6 +18,24 @@ from desktop_session import DesktopSession, Timeout, wait_for  # noqa: E402,F401
 
 NEEDED = ["localedef", "speech-dispatcher", "orca"]
 
+# How Orca 43 introduces a notification the program shows; Orca 48 speaks an announcement
+# without it.
+NOTE = "известяване "
+
+
+class Said(str):
+    """Words the program hands to the screen reader: heard when an utterance begins with them,
+    introduced as a notification (Orca 43) or not (Orca 48)."""
+
+    def heard_in(self, texts):
+        return any(t.strip().removeprefix(NOTE).startswith(self) for t in texts)
+
+
+def heard_all(must, texts):
+    """Whether every text of `must` was heard in `texts` (utterances)."""
+    joined = " ".join(texts)
+    return all(w.heard_in(texts) if isinstance(w, Said) else w in joined for w in must)
+
 SPEECHD_CONF = """AudioOutputMethod "libao"
 DisableAutoSpawn
 DefaultModule capture
@@ -117,7 +135,7 @@ class OrcaSession(DesktopSession):
                          data.decode("utf-8", errors="replace").splitlines() if line.strip()]
                 heard += [(time.time(), line) for line in lines[len(heard):]]
             texts = [line for _, line in heard]
-            complete = all(w in " ".join(texts) for w in must) and (must or heard) and (
+            complete = heard_all(must, texts) and (must or heard) and (
                 not more_than or any(line.strip() not in more_than for line in texts))
             if complete and now - last_change >= self.quiet:
                 break

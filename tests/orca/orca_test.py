@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import paced_run  # noqa: E402
 from layout_export import Layout  # noqa: E402
-from orca_session import OrcaSession, Timeout  # noqa: E402
+from orca_session import OrcaSession, Said, Timeout  # noqa: E402
 
 
 # Never heard in any step: a lone Latin "I", which the Bulgarian voice reads as the English
@@ -31,8 +31,6 @@ from orca_session import OrcaSession, Timeout  # noqa: E402
 NEVER = re.compile(r"(?<![A-Za-z])I(?![A-Za-z])")
 # The report's "><" as Orca reads it: numbers, not an answer.
 REPORT_SIGN = "по-голямо"
-
-NOTE = "известяване "  # how Orca introduces what the program hands it to say
 
 # How the check's result begins for no right row and for one.
 RIGHT_ROWS = {0: "Нито един от деветте реда не е верен", 1: "Верен е един от деветте реда"}
@@ -71,26 +69,27 @@ def steps(layout):
     _, second_answer = report_line(layout, 1, set())
 
     choose = [("↓", "Down", [caption[1], "неизбран радио бутон"], [], ["Историческа личност"]),
-              ("Space chooses", "space", ["избран", NOTE + name[1]], [], [])]
-    choose += [("↓ chooses the next", "Down", [caption[row], NOTE + name[row]], [],
+              ("Space chooses", "space", ["избран", Said(name[1])], [], [])]
+    choose += [("↓ chooses the next", "Down", [caption[row], Said(name[row])], [],
                 ["Историческа личност"]) for row in range(2, chosen + 1)]
     return [
         # What the text area shows, and what to do first.
         ("start", None, ["Условие на упражнението", "само за четене",
-                         "С табулация отивате при личностите"], [], []),
+                         "С клавиша Tab преминавате към личностите"], [], []),
         # The eye sees the statement's first line end before "националноосвободително".
         ("read current line", "KP_Up", ["Много дейци участват в българското"], [],
          ["националноосвободително"]),
         ("say all", "KP_Add", ["Много дейци", "Съберете биографични сведения"], [], []),
-        ("Tab into the persons", "Tab", ["Историческа личност панел", caption[0],
+        # The frame is named once, on entering it (not on the arrows below).
+        ("Tab into the persons", "Tab", ["Историческа личност", caption[0],
                                          "неизбран радио бутон"], ["Историческа личност"], []),
         *choose,
         # A box's state and person first, its category after them.
-        ("Tab to column I", "Tab", [f"без отметка, {name[chosen]} поле за отметка",
+        ("Tab to column I", "Tab", [f"без отметка, първи, {name[chosen]} поле за отметка",
                                     "Първи вид дейност"], [first_kind[0], name[chosen]],
          ["заключено"]),
         ("Space ticks", "space", ["с отметка"], [], ["без отметка"]),
-        ("Tab to column II", "Tab", [f"без отметка, {name[chosen]}", "Втори вид дейност"],
+        ("Tab to column II", "Tab", [f"без отметка, втори, {name[chosen]}", "Втори вид дейност"],
          [first_kind[1], name[chosen]], []),
         ("Tab to column III", "Tab", ["Трети вид дейност", "без отметка"], [first_kind[2]], []),
         ("Tab to „Провери“", "Tab", ["Провери бутон"], [], []),
@@ -99,14 +98,14 @@ def steps(layout):
         ("Shift+Tab to column III", "shift+Tab", ["Трети вид дейност", "без отметка"], [], []),
         # The greyed box says that it is wrong and that the pupil's answer in it was no tick.
         ("Shift+Tab to the greyed box", "shift+Tab",
-         [f"липсва отметка, {name[chosen]}", "частично отметнат", "Втори вид дейност"],
+         [f"липсва отметка, втори, {name[chosen]}", "частично отметнат", "Втори вид дейност"],
          [], ["с отметка"]),
         ("Space ticks the greyed box", "space", ["с отметка"], [], ["частично"]),
         # Where Am I says the box's true state, and its category, after every change.
-        ("Where Am I on the box", "KP_Enter", [f"с отметка, {name[chosen]}", "Втори вид дейност"],
-         [], ["частично"]),
+        ("Where Am I on the box", "KP_Enter",
+         [f"с отметка, втори, {name[chosen]}", "Втори вид дейност"], [], ["частично"]),
         ("Space clears the box", "space", ["без отметка"], [], ["частично"]),
-        ("Where Am I on the cleared box", "KP_Enter", [f"без отметка, {name[chosen]}"], [],
+        ("Where Am I on the cleared box", "KP_Enter", [f"без отметка, втори, {name[chosen]}"], [],
          ["частично"]),
         ("Space ticks it again", "space", ["с отметка"], [], ["частично"]),
         ("Tab", "Tab", ["Трети вид дейност"], [], []),
@@ -114,9 +113,9 @@ def steps(layout):
         ("Space checks again", "space", [RIGHT_ROWS[1], f"при {name[first_wrong]}"], [],
          [name[chosen]]),
         ("click on a locked box", layout.indicator(layout.tick_box(0, 0)),
-         [NOTE + f"Първи вид дейност, {kinds[0]}, {caption[0]}, заключено. Първо изберете "
-                 f"{name[0]}."], [], []),
-        ("click on a person", layout.indicator(layout.option(other)), [NOTE + name[other]], [],
+         [Said(f"Първи вид дейност, {kinds[0]}, {caption[0]}, заключено. Първо изберете "
+                 f"{name[0]}.")], [], []),
+        ("click on a person", layout.indicator(layout.option(other)), [Said(name[other])], [],
          []),
         # Flat review reads each element as its state, then its name: the option button, then
         # the row's three boxes, each of them locked.
@@ -140,7 +139,8 @@ def steps(layout):
 def check(heard, must, once, never):
     """The problems with what was heard in one step, as texts."""
     text = " | ".join(heard)
-    problems = [f"not heard: {w!r}" for w in must if w not in text]
+    problems = [f"not heard: {w!r}" for w in must
+                if not (w.heard_in(heard) if isinstance(w, Said) else w in text)]
     problems += [f"heard {text.count(w)} times, not once: {w!r}" for w in once
                  if text.count(w) != 1]
     problems += [f"heard: {w!r}" for w in never if w in text]

@@ -14,6 +14,8 @@ import time
 import struct
 import subprocess
 
+from orca_session import Said
+
 PACE = 1.5  # seconds from one key to the next, when the pupil does not listen to the end
 RATE = 175  # words a minute: espeak-ng at speech-dispatcher's rate 0, which Orca's 50 selects
 
@@ -128,7 +130,7 @@ def exercise(layout):
     p.press(None, listen=True, wait="само за четене")  # the window appears: no key yet
     p.press("KP_Add", listen=True, wait="работата си")  # say all: the statement
     p.press("Tab")  # into the persons
-    p.press("space", listen=True, wait="известяване")  # chooses row 1: its biography
+    p.press("space", listen=True, wait=Said(p.names[0]))  # chooses row 1: its biography
     p.move("Tab", (0, 0))
     for row, ticks in enumerate(answers):
         columns = (0, 1, 2) if row % 2 == 0 else (2, 1, 0)
@@ -138,7 +140,7 @@ def exercise(layout):
             if ticks[column]:
                 p.space((row, column))
         if row < 8:  # the next person, in the same column: the biography
-            p.move("Down", (row + 1, columns[-1]), listen=True, wait="известяване")
+            p.move("Down", (row + 1, columns[-1]), listen=True, wait=Said(p.names[row + 1]))
     p.press("Tab")  # „Провери“
     p.check("реда")
     # From „Провери“ back to the last row, column III, then up the grid.
@@ -147,18 +149,18 @@ def exercise(layout):
     p.move("shift+Tab", (8, 0))
     p.fix((8, 0))
     for row in (7, 6, 5, 4):
-        p.move("Up", (row, 0), wait="известяване")
+        p.move("Up", (row, 0), wait=Said(p.names[row]))
     p.move("Tab", (4, 1))
     p.fix((4, 1))
     for row in (3, 2):
-        p.move("Up", (row, 1), wait="известяване")
+        p.move("Up", (row, 1), wait=Said(p.names[row]))
     p.move("Tab", (2, 2))
     p.fix((2, 2))
     p.press("Tab")
     p.check("реда")
     p.move("shift+Tab", (2, 2))
     for row in (3, 4, 5, 6):
-        p.move("Down", (row, 2), wait="известяване")
+        p.move("Down", (row, 2), wait=Said(p.names[row]))
     p.move("shift+Tab", (6, 1))
     p.move("shift+Tab", (6, 0))
     p.fix((6, 0))

@@ -11,6 +11,8 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 
 using namespace kalvetra;
@@ -27,6 +29,7 @@ private slots:
     void upAndDownOnATickBoxChooseAnotherPerson();
     void textAreaIsReadable();
     void qtTextsAreBulgarian();
+    void noBusWithoutAssistiveTechnology();
 };
 
 namespace {
@@ -42,16 +45,12 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// The words the window last handed to screen readers, as they read them: the name of an
-// accessible notification.
+// The words the window last handed to screen readers (the form they go out in, on each
+// platform, is SentenceFormTest's).
 QString lastAnnouncement(const test::WindowProbe& probe)
 {
     auto* announcer = probe.window->findChild<Announcer*>();
-    QAccessibleInterface* iface =
-        announcer ? QAccessible::queryAccessibleInterface(announcer) : nullptr;
-    if (!iface || iface->role() != QAccessible::Notification)
-        return QStringLiteral("(no notification)");
-    return iface->text(QAccessible::Name);
+    return announcer ? announcer->lastWords() : QStringLiteral("(no announcer)");
 }
 
 } // namespace
@@ -76,7 +75,8 @@ void AccessibilityTest::namesAndRoles_data()
                                << int(QAccessible::RadioButton);
     QTest::newRow("Command1_0") << "Провери" << QString() << int(QAccessible::Button);
     QTest::newRow("Command1_1") << "Чисти" << QString() << int(QAccessible::Button);
-    QTest::newRow("Frame1") << "Историческа личност" << QString() << int(QAccessible::Grouping);
+    // A list, not a panel: Orca 48 names the panel round an option button at every move.
+    QTest::newRow("Frame1") << "Историческа личност" << QString() << int(QAccessible::List);
     QTest::newRow("Frame2") << QString() << QString() << int(QAccessible::Grouping);
     QTest::newRow("Frame3") << QString() << QString() << int(QAccessible::Grouping);
     QTest::newRow("Label2_2") << "Трети вид дейност, трета категория" << QString()
@@ -129,9 +129,15 @@ void AccessibilityTest::statesFollowTheQuiz()
     QCOMPARE(chosenI->text(QAccessible::Name), name(3, 0, CellState::Ticked));
 
     probe.click(probe.command(Command::Check));
-    // Greyed, that is wrong: partially checked and never checked, which a reader would say.
+    // Greyed, that is wrong: partially checked. On Linux never checked, which Orca would say;
+    // on Windows checked too, which UI Automation's toggle state needs to be Indeterminate.
+#ifdef Q_OS_WIN
+    const bool greyIsChecked = true;
+#else
+    const bool greyIsChecked = false;
+#endif
     QVERIFY(chosenII->state().checkStateMixed);
-    QVERIFY(!chosenII->state().checked);
+    QCOMPARE(chosenII->state().checked, greyIsChecked);
     QVERIFY(chosenI->state().checked);
     QVERIFY(!chosenI->state().checkStateMixed);
     QVERIFY(locked->state().disabled);
@@ -252,6 +258,34 @@ void AccessibilityTest::qtTextsAreBulgarian()
     qInfo("context menu: %s", qPrintable(texts.join(QStringLiteral(", "))));
     for (const QString& text : texts)
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[а-яА-Я]"))), qPrintable(text));
+}
+
+void AccessibilityTest::noBusWithoutAssistiveTechnology()
+{
+    // No screen reader here (accessibility is not active offscreen): every kind of sentence and
+    // state change goes by without a D-Bus connection being made or looked up, which would
+    // start Qt's D-Bus thread (a thread that valgrind saw leak).
+    QVERIFY(!QAccessible::isActive());
+    test::WindowProbe probe(test::testContent());
+    QVERIFY2(probe.complete(), probe.problem());
+    probe.click(probe.option(3));
+    probe.click(probe.tickBox(3, 0));
+    probe.click(probe.tickBox(0, 0)); // locked
+    probe.click(probe.command(Command::Check));
+    probe.click(probe.tickBox(3, 1)); // greyed, now ticked
+    probe.click(probe.command(Command::Clear));
+    QCoreApplication::processEvents();
+#ifdef Q_OS_LINUX
+    QStringList threads;
+    for (const QFileInfo& task :
+         QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(task.filePath() + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            threads << QString::fromUtf8(comm.readAll()).trimmed();
+    }
+    QVERIFY2(!threads.contains(QStringLiteral("QDBusConnection")),
+             qPrintable(threads.join(QStringLiteral(", "))));
+#endif
 }
 
 KALVETRA_GUI_TEST_MAIN(AccessibilityTest)

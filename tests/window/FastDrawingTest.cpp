@@ -2,11 +2,13 @@
 // What the style and the window keep between paints to draw faster (shaped captions, indicator
 // pictures, the text area's shaped glyphs) must not show: each is drawn beside the same thing
 // drawn the standard way, with nothing kept, and the pixels compared, at the scale factor this
-// test runs with (QT_SCALE_FACTOR, set by CTest to 1, 1.5 and 2).
+// test runs with (QT_SCALE_FACTOR, set by CTest to 1, 1.5 and 2). Whether the looks themselves
+// are right is LookTest's question: here both sides draw them with the same code.
 
 #include "testsupport/GuiTestMain.h"
 #include "testsupport/TestContent.h"
 #include "testsupport/WindowProbe.h"
+#include "testsupport/WindowStates.h"
 #include "window/KalvetraStyle.h"
 
 #include <QDir>
@@ -99,57 +101,8 @@ QImage picture(QSize size, const QColor& background, const std::function<void(QP
     return image;
 }
 
-// A state of the window, reached by the real clicks and keys of a pupil; false if it was not
-// reached.
-using Steps = std::function<bool(test::WindowProbe&)>;
-// The element of the window a case looks at.
-using Element = std::function<QWidget*(const test::WindowProbe&)>;
-
-// Cells by what the key of the tests' own content says of them.
-int rowWhere(bool applies, int column, int except = -1)
-{
-    for (int r = 0; r < kRowCount; ++r)
-        if (r != except && test::testContent().applies(r, column) == applies)
-            return r;
-    qFatal("FastDrawingTest: no such row in the tests' content");
-}
-
-constexpr int kChosen = 3;
-
-bool choose(test::WindowProbe& probe)
-{
-    test::WindowProbe::click(probe.option(kChosen));
-    return probe.option(kChosen)->isChecked() && !probe.tickBox(0, 0)->isEnabled();
-}
-
-// The chosen person's cell in `column` answered wrongly, then „Провери“: it turns grey, and so
-// do the locked rows' cells whose key says yes.
-bool chooseAnswerWronglyAndCheck(test::WindowProbe& probe, int column)
-{
-    if (!choose(probe))
-        return false;
-    if (!test::testContent().applies(kChosen, column))
-        test::WindowProbe::click(probe.tickBox(kChosen, column));
-    test::WindowProbe::click(probe.command(Command::Check));
-    return probe.tickBox(kChosen, column)->checkState() == Qt::PartiallyChecked;
-}
-
-// The keyboard focus on `widget`, given by the keyboard (Tab away and back), so that its focus
-// line shows.
-bool focusByKeyboard(QWidget* widget)
-{
-    widget->setFocus();
-    QTest::keyClick(widget, Qt::Key_Tab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    return widget->hasFocus() && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
-}
-
-// A button held down by the mouse (released by the window's end).
-bool hold(QAbstractButton* button)
-{
-    QTest::mousePress(button, Qt::LeftButton, {}, test::WindowProbe::clickPoint(button));
-    return button->isDown();
-}
+// The states the window is brought into (testsupport/WindowStates.h).
+using namespace kalvetra::test;
 
 struct WindowCase {
     Steps steps;
@@ -304,14 +257,6 @@ void FastDrawingTest::elementsAsQtDrawsThem_data()
     QTest::addColumn<WindowCase>("state");
     const auto fresh = [](test::WindowProbe&) { return true; };
     const auto chosen = [](test::WindowProbe& probe) { return choose(probe); };
-    const auto option = [](int row) {
-        return [row](const test::WindowProbe& probe) -> QWidget* { return probe.option(row); };
-    };
-    const auto tickBox = [](int row, int column) {
-        return [row, column](const test::WindowProbe& probe) -> QWidget* {
-            return probe.tickBox(row, column);
-        };
-    };
     const auto named = [](const char* name) {
         return [name](const test::WindowProbe& probe) -> QWidget* {
             return probe.window->findChild<QWidget*>(QString::fromLatin1(name));
@@ -320,56 +265,14 @@ void FastDrawingTest::elementsAsQtDrawsThem_data()
     const auto command = [](Command which) {
         return [which](const test::WindowProbe& probe) -> QWidget* { return probe.command(which); };
     };
-    const int other = kChosen == 0 ? 1 : 0;
 
     QTest::newRow("title label, centred") << WindowCase{fresh, named("Label1_0")};
     QTest::newRow("heading label, left") << WindowCase{fresh, named("Label2_1")};
     QTest::newRow("persons' frame caption") << WindowCase{fresh, named("Frame1")};
     QTest::newRow("column frame caption") << WindowCase{fresh, named("Frame3")};
     QTest::newRow("column frame, its row locked") << WindowCase{chosen, named("Frame2")};
-
-    QTest::newRow("option, not chosen") << WindowCase{fresh, option(kChosen)};
-    QTest::newRow("option, chosen") << WindowCase{chosen, option(kChosen)};
-    QTest::newRow("option, another chosen") << WindowCase{chosen, option(other)};
-    QTest::newRow("option, chosen, keyboard focus")
-        << WindowCase{[](test::WindowProbe& probe) {
-                          return choose(probe) && focusByKeyboard(probe.option(kChosen));
-                      },
-                      option(kChosen)};
-    QTest::newRow("option, held down") << WindowCase{
-        [](test::WindowProbe& probe) { return hold(probe.option(kChosen)); }, option(kChosen)};
-
-    QTest::newRow("tick box, free and clear") << WindowCase{fresh, tickBox(kChosen, 0)};
-    QTest::newRow("tick box, ticked")
-        << WindowCase{[](test::WindowProbe& probe) {
-                          test::WindowProbe::click(probe.tickBox(0, 1));
-                          return probe.tickBox(0, 1)->checkState() == Qt::Checked;
-                      },
-                      tickBox(0, 1)};
-    QTest::newRow("tick box, locked") << WindowCase{chosen, tickBox(other, 0)};
-    QTest::newRow("tick box, locked and ticked")
-        << WindowCase{[other](test::WindowProbe& probe) {
-                          test::WindowProbe::click(probe.tickBox(other, 2));
-                          return choose(probe) && probe.tickBox(other, 2)->isChecked();
-                      },
-                      tickBox(other, 2)};
-    QTest::newRow("tick box, greyed") << WindowCase{
-        [](test::WindowProbe& probe) { return chooseAnswerWronglyAndCheck(probe, 2); },
-        tickBox(kChosen, 2)};
-    const int lockedGreyed = rowWhere(true, 0, kChosen);
-    QTest::newRow("tick box, locked and greyed") << WindowCase{
-        [lockedGreyed](test::WindowProbe& probe) {
-            return chooseAnswerWronglyAndCheck(probe, 2) &&
-                   probe.tickBox(lockedGreyed, 0)->checkState() == Qt::PartiallyChecked &&
-                   !probe.tickBox(lockedGreyed, 0)->isEnabled();
-        },
-        tickBox(lockedGreyed, 0)};
-    QTest::newRow("tick box, keyboard focus")
-        << WindowCase{[](test::WindowProbe& probe) { return focusByKeyboard(probe.tickBox(4, 1)); },
-                      tickBox(4, 1)};
-    QTest::newRow("tick box, held down") << WindowCase{
-        [](test::WindowProbe& probe) { return hold(probe.tickBox(4, 1)); }, tickBox(4, 1)};
-
+    for (const test::LookCase& look : test::tickBoxAndOptionLooks())
+        QTest::newRow(look.name) << WindowCase{look.steps, look.element};
     QTest::newRow("push button") << WindowCase{fresh, command(Command::Check)};
     QTest::newRow("push button, keyboard focus") << WindowCase{
         [](test::WindowProbe& probe) { return focusByKeyboard(probe.command(Command::Clear)); },

@@ -224,6 +224,14 @@ void KeyboardTest::reportKeyGoesToTheLastReport()
         press(Qt::Key_Down);
     QTRY_COMPARE(probe.lastWords(),
                  QStringLiteral("Ред 6, Шесто лице, грешен. Липсва отметка в първия вид."));
+
+    // In the text area already, with a biography: the report's first line is said, as the focus
+    // does not move to tell of the new text.
+    probe.click(probe.option(2));
+    probe.textArea()->setFocus(Qt::OtherFocusReason);
+    pressReportKey();
+    QCOMPARE(probe.textArea()->toPlainText(), report);
+    QTRY_COMPARE(probe.lastWords(), toQString(spokenReportLine(probe.grid(), 0)));
 }
 
 void KeyboardTest::focusIsVisible_data()

@@ -153,7 +153,8 @@ void WindowUseTest::clickingAGreyedBoxTicksIt()
     probe.click(probe.tickBox(0, 2));
     QCOMPARE(probe.tickBox(0, 2)->checkState(), Qt::Checked);
     // No longer greyed, the box does not say whether it is right: the ear is told it waits.
-    QTRY_COMPARE(probe.lastWords(), toQString(spokenChangedGreyedCell(CellState::Ticked)));
+    QTRY_COMPARE(probe.lastWords(),
+                 toQString(spokenChangedGreyedCell(test::testContent(), 0, 2, CellState::Ticked)));
     probe.click(probe.tickBox(0, 2));
     QCOMPARE(probe.tickBox(0, 2)->checkState(), Qt::Unchecked);
     probe.click(probe.tickBox(0, 2));

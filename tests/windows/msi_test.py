@@ -7,7 +7,8 @@ into the user's Start menu): per machine, 64-bit components into Program Files, 
 shortcuts (the program, the teachers' guide) that are not advertised, their registry value
 under HKLM, the upgrade rows of its UpgradeCode (the same version included, so that a rebuild
 replaces it), Bulgarian as the package's language, versions and short names of the files, the
-Bulgarian texts that wixl alone would have left empty, the licences and the guide. Then the
+Bulgarian texts that wixl alone would have left empty, the licences and the guide; the zip
+with the same files, the program's manifest. Then the
 round trip: a silent install; the program's files, its entry among the installed programs
 (folder, guide, comments, icon), the Start-menu shortcut starting the program; a rebuild of the
 same version replacing it (one entry); a newer version (the same installer with the minor
@@ -22,6 +23,8 @@ import re
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ElementTree
+import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from layout_export import Layout  # noqa: E402
@@ -42,9 +45,11 @@ SHIPPED = {"COPYING.txt", "teachers.html", "LGPL-3.txt", "README.txt", "qt6-base
 
 
 def table(msi, name):
-    """A table of the MSI as a list of dicts (msiinfo export: names, types, key, then rows)."""
-    lines = subprocess.run(["msiinfo", "export", msi, name], check=True, capture_output=True,
-                           text=True).stdout.splitlines()
+    """A table of the MSI as a list of dicts (msiinfo export: names, types, key, then rows).
+    msiinfo writes the streams of a binary column into a folder of its working directory."""
+    with tempfile.TemporaryDirectory() as streams:
+        lines = subprocess.run(["msiinfo", "export", os.path.abspath(msi), name], check=True,
+                               capture_output=True, text=True, cwd=streams).stdout.splitlines()
     columns = lines[0].split("\t")
     return [dict(zip(columns, line.split("\t"))) for line in lines[3:]]
 
@@ -107,6 +112,26 @@ def check_tables(msi):
     return properties
 
 
+WINDOWS_10_AND_11 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
+
+
+def check_program(build, version, msi_files):
+    """The zip holds the installer's files; the program's manifest: Windows 10 and 11, run with
+    the rights of whoever starts it."""
+    with zipfile.ZipFile(os.path.join(build, f"kalvetra-{version}-win64.zip")) as packed:
+        zipped = sorted(os.path.basename(n) for n in packed.namelist() if not n.endswith("/"))
+    assert zipped == sorted(msi_files), (zipped, sorted(msi_files))
+    with open(os.path.join(build, "Kalvetra", "Kalvetra.exe"), "rb") as f:
+        program = f.read()
+    start, end = program.find(b"<assembly"), program.find(b"</assembly>")
+    assert 0 <= start < end, "no application manifest in Kalvetra.exe"
+    manifest = ElementTree.fromstring(program[start:end + len(b"</assembly>")])
+    levels = [e.get("level") for e in manifest.iter()
+              if e.tag.endswith("}requestedExecutionLevel")]
+    systems = [e.get("Id") for e in manifest.iter() if e.tag.endswith("}supportedOS")]
+    assert levels == ["asInvoker"] and systems == [WINDOWS_10_AND_11], (levels, systems)
+
+
 def rebuilt_installer(build, version, new_version, output):
     """The installer built again as windows/build.sh builds it, with another version or the
     same one (a new product code either way)."""
@@ -160,6 +185,7 @@ def main():
     msi = os.path.join(build, f"kalvetra-{version}-x64.msi")
     properties = check_tables(msi)
     product_files = [long_name(row["FileName"]) for row in table(msi, "File")]
+    check_program(build, version, product_files)
 
     with WineSession() as wine, tempfile.TemporaryDirectory() as scratch:
         msi_path = wine.windows_path(msi)

@@ -6,10 +6,11 @@ pixel for pixel. It fails as soon as the window has settled otherwise (a few sec
 image of the difference written beside the message and the command that remakes the golden
 image.
 
-The golden image is drawn with Qt 6.4 (Debian 12). The program's style draws everything as it
-looks there on any Qt, except the text area's scroll bar, which it leaves to Qt's Fusion:
-Fusion of Qt 6.8 draws it with an inner outline and other arrows. With any Qt but the golden
-image's, the scroll bar's rectangle (from the layout export) is left out of the comparison.
+The golden image is drawn with Qt 6.4 (Debian 12). With Qt 6.8 (Debian 13) the window is the
+same, since the program's style draws the group frames and the text area's line spacing itself,
+except for the text area's scroll bar, which it leaves to Qt's Fusion: Fusion of Qt 6.8 draws
+it with an inner outline and other arrows. With any Qt but the golden image's, the scroll bar's
+rectangle (from the layout export) is left out of the comparison.
 
 usage: readme_screenshot_test.py PROGRAM LAYOUT_JSON GOLDEN_PNG QT_VERSION [--remake]
        (QT_VERSION: the Qt the program is built with; --remake writes the window's picture to
@@ -139,11 +140,14 @@ def compare_with_golden(program, layout, golden_path, qt_version, env, display, 
         app, shot = readme_window(program, layout, env, display, golden, ignored)
     except Timeout as timeout:
         return str(timeout)
+    stem = os.path.abspath(f"readme-screenshot-{name.replace(' ', '-')}")
     try:
         problem = difference(shot, golden, ignored)
         if problem is None:
+            for stale in (f"{stem}-window.png", f"{stem}-difference.png"):
+                if os.path.exists(stale):
+                    os.remove(stale)
             return None
-        stem = os.path.abspath(f"readme-screenshot-{name.replace(' ', '-')}")
         shot.save(f"{stem}-window.png")
         # ImageMagick's picture of a difference: red where the two differ, over a pale golden.
         subprocess.run(["compare", golden_path, f"{stem}-window.png", f"{stem}-difference.png"],

@@ -67,6 +67,11 @@ class Screenshot:
         return any(self.pixel(x, y) == colour
                    for y in range(top, top + height) for x in range(left, left + width))
 
+    def region_share(self, colour, left, top, width, height):
+        """The share of the rectangle's pixels that have the colour."""
+        return sum(self.pixel(x, y) == colour for y in range(top, top + height)
+                   for x in range(left, left + width)) / (width * height)
+
 
 GREYED_FILL = (160, 160, 160)  # the style's fill of a greyed tick box
 
@@ -131,8 +136,12 @@ def main():
 
         run("xdotool", "mousemove", "--window", window,
             *map(str, layout.centre(layout.command("check"))), "click", "1", env=env)
-        shot = wait_for("the greyed tick box", lambda: (lambda s: s if s.region_has(
-            GREYED_FILL, *greyed) else None)(Screenshot(env, window)))
+        # The greyed box's inside, not an edge or a smoothed pixel of a tick, has the fill: a
+        # tenth of the cell (it is about a seventh).
+        shot = wait_for("the greyed tick box", lambda: (lambda s: s if s.region_share(
+            GREYED_FILL, *greyed) >= 0.1 else None)(Screenshot(env, window)), lambda: (
+            f"{Screenshot(env, window).region_share(GREYED_FILL, *greyed):.0%} of the cell "
+            f"{greyed} has the fill {GREYED_FILL}"))
         assert not shot.region_has(GREYED_FILL, *clear), "a right cell was greyed"
         if save:
             subprocess.run(["import", "-window", window, save], env=env, check=True)
