@@ -41,9 +41,7 @@ fi
 # Tests the Debian 13 leg leaves out until the work they wait for lands, each with its reason.
 leave_out=(
     "OrcaTest|Orca 48 does not yet hear the program as Orca 43 does (issue \"Heard wherever pupils are\")"
-    "FontSetTest|fontconfig 2.15 keeps a face a <rejectfont> rule excludes, and Qt 6.8 draws the group frames and the text area's lines otherwise (issue \"Less code for the same result\")"
-    "WineProgramTest|under Wine 10 the closing Alt+F4 keystroke exits with BadWindow (Wine 10 work of issue 27)"
-    "WineInstallerTest|Wine 10 leaves a Mesa shader cache in the private home (Wine 10 work of issue 27)"
+    "FontSetTest|its case \"the user's rule leaves out the regular face\": under fontconfig 2.15 the probe keeps the face a <rejectfont> rule excludes (issue \"Less code for the same result\")"
 )
 excluded=
 for entry in "${leave_out[@]}"; do
@@ -55,7 +53,9 @@ running=
 # An interrupted run ends the namespace's processes (and so its mounts) and says whether any
 # mount under the root is left.
 finish() {
+    local status=$?
     [ -z "$running" ] || kill -KILL "$running" 2>/dev/null || true
+    [ "$status" -eq 0 ] || echo "Debian 13 leg: failed or interrupted (exit status $status)" >&2
     wait 2>/dev/null || true
     if findmnt -rn -o TARGET | grep -qF "$cache/debian13/"; then
         echo "debian13.sh: mounts left under $cache/debian13:" >&2
@@ -109,7 +109,8 @@ components=main
 
 # Runs a command in the root: in a mount and PID namespace of its own (with --net also a network
 # namespace with loopback alone), /proc, /dev, a fresh /tmp and /run, and Qt for Windows' cache
-# folder at its own path. Killing it kills everything in it; its mounts go with its namespace.
+# folder at its own path. Everything in it dies with it, and it dies with this script (also
+# when this is killed outright); its mounts go with its namespace.
 # inside [--net] [--qt-ro] SCRIPT [VAR=VALUE...]
 inside() {
     local net=() qt_ro=
@@ -117,7 +118,8 @@ inside() {
     [ "$1" = --qt-ro ] && { qt_ro=ro; shift; }
     local script=$1
     shift
-    ROOT=$root QT_CACHE=$cache/qt-windows QT_RO=$qt_ro SCRIPT=$script \
+    ROOT=$root QT_CACHE=$cache/qt-windows QT_RO=$qt_ro NET="${net[*]}" SCRIPT=$script \
+    setpriv --pdeathsig KILL \
     unshare --mount --pid "${net[@]}" --fork --kill-child --propagation private bash -c '
         set -e
         mount -t proc proc "$ROOT/proc"
@@ -129,10 +131,10 @@ inside() {
         mkdir -p "$ROOT/run/lock" "$ROOT$QT_CACHE"
         mount --bind "$QT_CACHE" "$ROOT$QT_CACHE"
         [ -z "$QT_RO" ] || mount -o remount,bind,ro "$ROOT$QT_CACHE"
-        ip link set lo up
+        [ -z "$NET" ] || ip link set lo up
         exec chroot "$ROOT" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
             PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-            DEBIAN_FRONTEND=noninteractive "$@" bash -c "$SCRIPT"
+            DEBIAN_FRONTEND=noninteractive "$@" bash -e -c "$SCRIPT"
     ' bash "$@" 9>&- &
     running=$!
     local status=0
@@ -152,7 +154,7 @@ if [ ! -d "$root" ]; then
     rm -rf "$new"
     echo "Making the Debian 13 root from $mirror (about 2 minutes)"
     # In a mount namespace of its own, so that debootstrap's mounts of /proc and /sys go with it.
-    unshare --mount --propagation private --fork --kill-child \
+    setpriv --pdeathsig KILL unshare --mount --propagation private --fork --kill-child \
         debootstrap --variant=minbase --components="$components" trixie "$new" "$mirror" \
         >"$base/debootstrap.log" 2>&1 9>&- &
     running=$!
@@ -202,6 +204,7 @@ mkdir -p "$cache/qt-windows"
 
 echo "Debian 13 root: updating it and installing what the test command needs"
 inside '
+    dpkg --configure -a
     apt-get update -qq
     apt-get -y -qq -o Dpkg::Options::=--force-confold upgrade
     cd /work/kalvetra
