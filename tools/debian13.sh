@@ -40,7 +40,6 @@ fi
 
 # Tests the Debian 13 leg leaves out until the work they wait for lands, each with its reason.
 leave_out=(
-    "OrcaTest|Orca 48 does not yet hear the program as Orca 43 does (issue \"Heard wherever pupils are\")"
     "WineUiaTest|with Qt 6.8.2 for Windows the persons' frame reaches UI Automation as a List (50008), the test expects a Group (the Qt for Windows work of issue 27 and \"Heard wherever pupils are\")"
 )
 excluded=
