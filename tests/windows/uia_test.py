@@ -39,8 +39,9 @@ from polling import Timeout, wait_for  # noqa: E402
 from wine_session import TIMEOUT, WineSession, wait_for as wait_or_fail  # noqa: E402
 
 # UIA's control type ids.
-CONTROL_TYPES = {50000: "Button", 50002: "CheckBox", 50004: "Edit", 50013: "RadioButton",
-                 50014: "ScrollBar", 50020: "Text", 50026: "Group", 50032: "Window"}
+CONTROL_TYPES = {50000: "Button", 50002: "CheckBox", 50004: "Edit", 50008: "List",
+                 50013: "RadioButton", 50014: "ScrollBar", 50020: "Text", 50026: "Group",
+                 50032: "Window"}
 # The control type each kind of element of the layout must have.
 KIND_TYPES = {"Label": 50020, "GroupFrame": 50026, "OptionButton": 50013, "TickBox": 50002,
               "PushButton": 50000, "TextArea": 50004}
@@ -48,6 +49,14 @@ TOGGLE = {0: "Off", 1: "On", 2: "Indeterminate"}
 # How a notification's words are looked for.
 HOW = {"=": "exactly", "start": "beginning with", "in": "with"}
 ROMAN = re.compile(r"\s*[IV]+\b")  # a column's caption, or the start of its heading
+
+
+def expected_type(spec):
+    """The control type of a layout element: the persons' frame (the one frame whose caption is
+    not a column's) is a list of persons to screen readers, the column frames are groups."""
+    if spec["kind"] == "GroupFrame" and not ROMAN.match(spec["text"]):
+        return 50008
+    return KIND_TYPES[spec["kind"]]
 
 LOCKED = ", заключено"
 STATEMENT_TITLE = "Условие на упражнението"
@@ -224,8 +233,8 @@ def check_elements(when, layout, elements, chosen, grid, shows, toggle_readable)
             continue
         kind, row, column = spec["kind"], spec["index"], spec["column"]
         what = f"uia, {when}: {spec['name']} ({kind})"
-        check(f"{what} has ControlType {CONTROL_TYPES[KIND_TYPES[kind]]}",
-              element.type == KIND_TYPES[kind], str(element))
+        check(f"{what} has ControlType {CONTROL_TYPES[expected_type(spec)]}",
+              element.type == expected_type(spec), str(element))
         if kind == "TickBox":
             person = layout.persons[row]["name"]
             locked = chosen is not None and row != chosen
