@@ -38,9 +38,9 @@ if [ "$(id -u)" -ne 0 ]; then
         bash "$0" "$@"
 fi
 
-# Tests the Debian 13 leg leaves out until the work they wait for lands, each with its reason.
+# Tests the Debian 13 leg leaves out until the work they wait for lands, each as
+# "NAME|reason" (printed); none now.
 leave_out=(
-    "WineUiaTest|with Qt 6.8.2 for Windows the persons' frame reaches UI Automation as a List (50008), the test expects a Group (the Qt for Windows work of issue 27 and \"Heard wherever pupils are\")"
 )
 excluded=
 for entry in "${leave_out[@]}"; do
@@ -107,9 +107,9 @@ security=$(archive "$VERSION_CODENAME-security" | cut -d ' ' -f 1)
 components=main
 
 # Runs a command in the root: in a mount and PID namespace of its own (with --net also a network
-# namespace with loopback alone), /proc, /dev, a fresh /tmp and /run, and Qt for Windows' cache
-# folder at its own path. Everything in it dies with it, and it dies with this script (also
-# when this is killed outright); its mounts go with its namespace.
+# namespace with loopback alone), /proc, /dev, a fresh /tmp and /run, and this tree and Qt for
+# Windows' cache folder each at its own path. Everything in it dies with it, and it dies with
+# this script (also when this is killed outright); its mounts go with its namespace.
 # inside [--net] [--qt-ro] SCRIPT [VAR=VALUE...]
 inside() {
     local net=() qt_ro=
@@ -117,7 +117,7 @@ inside() {
     [ "$1" = --qt-ro ] && { qt_ro=ro; shift; }
     local script=$1
     shift
-    ROOT=$root QT_CACHE=$cache/qt-windows QT_RO=$qt_ro NET="${net[*]}" SCRIPT=$script \
+    ROOT=$root TREE=$tree QT_CACHE=$cache/qt-windows QT_RO=$qt_ro NET="${net[*]}" SCRIPT=$script \
     setpriv --pdeathsig KILL \
     unshare --mount --pid "${net[@]}" --fork --kill-child --propagation private bash -c '
         set -e
@@ -130,6 +130,8 @@ inside() {
         mkdir -p "$ROOT/run/lock" "$ROOT$QT_CACHE"
         mount --bind "$QT_CACHE" "$ROOT$QT_CACHE"
         [ -z "$QT_RO" ] || mount -o remount,bind,ro "$ROOT$QT_CACHE"
+        mkdir -p "$ROOT$TREE"
+        mount --bind "$TREE" "$ROOT$TREE"
         [ -z "$NET" ] || ip link set lo up
         exec chroot "$ROOT" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
             PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
@@ -193,12 +195,15 @@ else
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 
-# Qt for Windows: the machine's build (windows/build_qt.sh) where its Qt version is the root's
-# (the cross build takes moc and the other host tools from the root's Qt); else the root's own,
-# built once per machine in the same cache.
-host_qt=${KALVETRA_QT_WINDOWS:-$(bash windows/build_qt.sh | tail -n 1)}
-host_qt_version=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")/\1/p' \
-                  "$host_qt"/lib/cmake/Qt6Core/Qt6CoreConfigVersion*.cmake | head -n 1)
+# The Windows build is not made again in the root: the one this machine's test command made
+# (build/windows, with Qt for Windows from windows/build_qt.sh) is tested there as it is, under
+# Debian 13's Wine, so that both releases test the one installer that ships. Its files name
+# this tree's folders, so the tree is seen at its own path inside the root as well.
+windows_build=$tree/build/windows
+[ -f "$windows_build/dll-dirs.txt" ] || {
+    echo "debian13.sh: no Windows build in $windows_build (tools/dev.sh test makes it first)" >&2
+    exit 1
+}
 mkdir -p "$cache/qt-windows"
 
 echo "Debian 13 root: updating it and installing what the test command needs"
@@ -208,16 +213,7 @@ inside '
     apt-get -y -qq -o Dpkg::Options::=--force-confold upgrade
     cd /work/kalvetra
     bash tools/dev.sh test-packages
-    root_qt_version=$(dpkg-query -W -f="\${Version}" qt6-base-dev | sed "s/[+~-].*//")
-    if [ "$HOST_QT_VERSION" = "$root_qt_version" ]; then
-        echo "$HOST_QT" >/work/qt-windows
-    else
-        echo "Qt for Windows: this machine has $HOST_QT_VERSION, the root'\''s Qt tools are $root_qt_version;" \
-             "the root'\''s own (built once per machine, under $KALVETRA_CACHE/qt-windows)"
-        bash windows/build_qt.sh | tail -n 1 >/work/qt-windows
-    fi
-' HOST_QT="$host_qt" HOST_QT_VERSION="$host_qt_version" KALVETRA_CACHE="$cache" \
-    KALVETRA_JOBS="${KALVETRA_JOBS:-$(nproc)}"
+'
 
 host_deb=$root/work/host-deb
 rm -rf "$host_deb"
@@ -231,7 +227,6 @@ desktop_id=$(sed -n 's/^set(KALVETRA_DESKTOP_ID \(.*\))$/\1/p' CMakeLists.txt)
 echo "Debian 13 root: bash tools/dev.sh test, on loopback alone"
 inside --net --qt-ro '
     cd /work/kalvetra
-    export KALVETRA_QT_WINDOWS=$(cat /work/qt-windows)
     bash tools/dev.sh test
     if [ -n "$CI" ]; then
         echo "--- Debian 12 package on Debian 13"
@@ -239,5 +234,6 @@ inside --net --qt-ro '
     else
         echo "Debian 12 package on Debian 13 skipped: set CI=1 to install it in the root"
     fi
-' CI="${CI:-}" KALVETRA_TEST_EXCLUDE="$excluded" DESKTOP_ID="$desktop_id"
+' CI="${CI:-}" KALVETRA_TEST_EXCLUDE="$excluded" DESKTOP_ID="$desktop_id" \
+    KALVETRA_WINDOWS_BUILT="$windows_build"
 echo "Debian 13 leg: passed (left out: ${excluded//[\^\$]/})"

@@ -34,6 +34,8 @@ TEST_PACKAGES=("${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${WINE_PACKAGES[@]
                fonts-dejavu-core fontconfig qt6-wayland devscripts python3-gi gir1.2-atspi-2.0)
 BENCH_PACKAGES=("${RUN_PACKAGES[@]}" libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev
                 libxtst-dev xvfb x11-utils xdotool fontconfig)
+# The test command builds the benchmarks too.
+TEST_PACKAGES+=("${BENCH_PACKAGES[@]}")
 
 install_missing() {
     local missing=() package
@@ -82,10 +84,14 @@ test-packages)
 test)
     install_missing "${TEST_PACKAGES[@]}"
     check_format
-    # The Windows build, whose tests (label windows) run it under Wine.
-    bash windows/build.sh build/windows
+    # The Windows build, whose tests (label windows) run it under Wine. KALVETRA_WINDOWS_BUILT
+    # names one made already (by windows/build.sh on Debian 12, for tools/debian13.sh), to be
+    # tested as it is: one Qt for Windows and one installer for both releases.
+    windows_build=${KALVETRA_WINDOWS_BUILT:-$PWD/build/windows}
+    [ -n "${KALVETRA_WINDOWS_BUILT:-}" ] || bash windows/build.sh build/windows
+    # The benchmarks are built too (not run), so that a change that breaks them fails here.
     build build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
-        -DKALVETRA_WINDOWS_BUILD="$PWD/build/windows"
+        -DKALVETRA_BENCH=ON -DKALVETRA_WINDOWS_BUILD="$windows_build"
     # KALVETRA_TEST_EXCLUDE: a ctest -E expression of tests left out, for tools/debian13.sh's
     # leave-outs (each printed there with its reason).
     excluded=()

@@ -56,11 +56,9 @@ cmake --build "$out/cross" --parallel "$jobs"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/cross/CMakeCache.txt")
 qt_version=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' "$qt/lib/cmake/Qt6/Qt6ConfigVersionImpl.cmake")
 
-# Where the DLLs of Qt and of MinGW's runtime are: the tests run the cross build's programs
-# with them, the program folder below gets those it needs.
+# Where the DLLs of Qt and of MinGW's runtime are: the program folder below gets those it needs.
 dll_dirs=("$qt/bin" "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
           /usr/x86_64-w64-mingw32/lib)
-printf '%s\n' "${dll_dirs[@]}" >"$out/dll-dirs.txt"
 # The cross build's programs find Qt's plugins, and its Bulgarian texts, under Wine.
 printf '[Paths]\r\nPrefix = Z:%s\r\nTranslations = Z:/usr/share/qt6/translations\r\n' "$qt" \
     >"$out/cross/qt.conf"
@@ -103,6 +101,10 @@ while [ ${#pending[@]} -gt 0 ]; do
         done # a DLL found nowhere here is part of Windows
     done < <(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p')
 done
+# The tests run the cross build's programs with Qt's DLLs and the MinGW runtime the program
+# folder ships, not the compiler's folders: so the build is tested as it is on a machine with
+# another MinGW-w64 too (Debian 13's, tools/debian13.sh).
+printf '%s\n' "$qt/bin" "$folder" >"$out/dll-dirs.txt"
 
 # The licences: the program's (GPL 3), and those of what ships with it: Qt (LGPL 3, with the
 # licences of the parts it includes) and MinGW-w64's runtime DLLs (GCC's runtime library
@@ -111,7 +113,10 @@ cp COPYING "$folder/COPYING.txt"
 cp /usr/share/common-licenses/LGPL-3 "$folder/licences/LGPL-3.txt"
 qt_source=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 case $qt_source in "$qt_version"+*) ;; *) qt_source="$qt_version (Debian's revision not known here)" ;; esac
-for doc in libqt6core6:qt6-base gcc-mingw-w64-x86-64-posix-runtime:gcc-mingw-w64-runtime \
+# Qt's copyright file is under its library package's name, libqt6core6t64 from Debian 13 on.
+qt_doc=libqt6core6
+[ -d /usr/share/doc/libqt6core6t64 ] && qt_doc=libqt6core6t64
+for doc in "$qt_doc":qt6-base gcc-mingw-w64-x86-64-posix-runtime:gcc-mingw-w64-runtime \
            mingw-w64-common:mingw-w64; do
     cp "/usr/share/doc/${doc%%:*}/copyright" "$folder/licences/${doc#*:}.txt"
 done
