@@ -9,7 +9,8 @@
 #   ${KALVETRA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kalvetra}/debian13/root
 # Each run brings it up to date and copies the tree into it (its build folders are the root's
 # own). Everything that needs the network comes first: the packages the test command needs on
-# 13, and Qt for Windows where the machine's build cannot serve 13's Qt tools. Then the test
+# 13. The Windows build is not made again there: the one this machine made is tested under
+# Debian 13's Wine as it is. Then the test
 # command runs in the root in PID, network and mount namespaces of its own, loopback only, with a
 # fresh /tmp: its X servers, buses and Orca never meet the machine's, and what a killed run left
 # in /tmp cannot trip the next. Every mount is made inside those namespaces and goes with them,
