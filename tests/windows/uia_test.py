@@ -51,12 +51,12 @@ HOW = {"=": "exactly", "start": "beginning with", "in": "with"}
 ROMAN = re.compile(r"\s*[IV]+\b")  # a column's caption, or the start of its heading
 
 
-def expected_type(spec):
+def expected_type(item):
     """The control type of a layout element: the persons' frame (the one frame whose caption is
     not a column's) is a list of persons to screen readers, the column frames are groups."""
-    if spec["kind"] == "GroupFrame" and not ROMAN.match(spec["text"]):
+    if item["kind"] == "GroupFrame" and not ROMAN.match(item["text"]):
         return 50008
-    return KIND_TYPES[spec["kind"]]
+    return KIND_TYPES[item["kind"]]
 
 LOCKED = ", заключено"
 STATEMENT_TITLE = "Условие на упражнението"
@@ -226,15 +226,15 @@ def check_elements(when, layout, elements, chosen, grid, shows, toggle_readable)
     window = elements[0]
     check(f"uia, {when}: the window is a Window named by the title",
           window.type == 50032 and window.name == layout.form["title"], str(window))
-    for spec in layout.elements:
-        element = by_name.get(spec["name"])
-        if not check(f"uia, {when}: {spec['name']} is there", element is not None,
+    for item in layout.elements:
+        element = by_name.get(item["name"])
+        if not check(f"uia, {when}: {item['name']} is there", element is not None,
                      f"not in the dump of {len(elements)} elements"):
             continue
-        kind, row, column = spec["kind"], spec["index"], spec["column"]
-        what = f"uia, {when}: {spec['name']} ({kind})"
-        check(f"{what} has ControlType {CONTROL_TYPES[expected_type(spec)]}",
-              element.type == expected_type(spec), str(element))
+        kind, row, column = item["kind"], item["index"], item["column"]
+        what = f"uia, {when}: {item['name']} ({kind})"
+        check(f"{what} has ControlType {CONTROL_TYPES[expected_type(item)]}",
+              element.type == expected_type(item), str(element))
         if kind == "TickBox":
             person = layout.persons[row]["name"]
             locked = chosen is not None and row != chosen
@@ -255,17 +255,17 @@ def check_elements(when, layout, elements, chosen, grid, shows, toggle_readable)
         if kind == "OptionButton":
             check(f"{what} is named by its caption",
                   element.name == layout.persons[row]["caption"], str(element))
-        elif kind == "Label" and ROMAN.match(spec["text"]):
+        elif kind == "Label" and ROMAN.match(item["text"]):
             # A category's heading says it with its ordinal in words: no Roman numeral.
             check(f"{what} is named by its category in words",
                   element.name.endswith(layout.categories[row]["kinds"]) and
                   not re.search(r"\b[IV]+\b", element.name), str(element))
         elif kind in ("PushButton", "Label"):
-            check(f"{what} is named by its caption", element.name == spec["text"], str(element))
+            check(f"{what} is named by its caption", element.name == item["text"], str(element))
         elif kind == "GroupFrame":
             # The persons' frame is named; a column's frame is not (its boxes say the column).
             check(f"{what} is named by its caption, a column's frame not at all",
-                  element.name == ("" if ROMAN.match(spec["text"]) else spec["text"]),
+                  element.name == ("" if ROMAN.match(item["text"]) else item["text"]),
                   str(element))
         elif kind == "TextArea":
             check(f"{what} is named by what it shows and described",
