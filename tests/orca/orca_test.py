@@ -12,7 +12,8 @@ Then, in a new session each, it plays a pupil's whole exercise at a pupil's pace
 and prints what the pupil heard of it and its figures: first with Orca's echo of action keys
 (Tab) off, where every move onto a box must let its state be heard, then with that echo on
 (Orca's default), where a move by Tab is only measured, since Orca's "табулация" is heard
-whole before the box and the program cannot shorten it.
+whole before the box and the program cannot shorten it; then with that echo on and the pupil
+going along a row by ←/→, which Orca does not echo.
 
 usage: orca_test.py PROGRAM LAYOUT_JSON [--keep DIR] [--transcript FILE]
   --keep: copy the sessions' logs to DIR; --transcript: write the paced runs' transcripts to FILE
@@ -207,14 +208,16 @@ def typical_use(layout):
     return play
 
 
-# Orca's echo of action keys (Tab among them), off and on (Orca's default).
-ECHO_MODES = [("echo of action keys off", "paced-echo-off", ["-d", "action-keys"], False),
-              ("echo of action keys on", "paced-echo-on", [], True)]
+# Orca's echo of action keys (Tab among them) off, and on (Orca's default), the pupil going
+# along a row by Tab or by the arrows, which Orca does not echo.
+ECHO_MODES = [("echo of action keys off", "paced-echo-off", ["-d", "action-keys"], False, False),
+              ("echo of action keys on", "paced-echo-on", [], True, False),
+              ("echo of action keys on, along a row by ←/→", "paced-arrows", [], True, True)]
 
 
-def paced(layout, transcript_file, mode, echo):
+def paced(layout, transcript_file, mode, echo, arrows):
     def play(session):
-        steps = paced_run.exercise(layout)
+        steps = paced_run.exercise(layout, arrows)
         paced_run.play(session, steps)
         paced_run.hear(steps)
         lines = paced_run.transcript(steps)
@@ -257,9 +260,9 @@ def main():
                           typical_use(layout))
     if transcript:
         open(transcript, "w").close()
-    for mode, folder, options, echo in ECHO_MODES:
+    for mode, folder, options, echo, arrows in ECHO_MODES:
         failures += in_session(program, layout, keep and os.path.join(keep, folder),
-                               paced(layout, transcript, mode, echo), options)
+                               paced(layout, transcript, mode, echo, arrows), options)
     print(f"Orca test: {'FAILED' if failures else 'passed'}, {time.monotonic() - started:.0f} s")
     sys.exit(1 if failures else 0)
 

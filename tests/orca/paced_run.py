@@ -36,7 +36,8 @@ KEY_ECHOES = {"табулация", "интервал", "ляв shift", "стр�
 MODIFIER_ECHOES = {"ляв shift"}
 
 # The kinds of move onto a tick box, by key.
-MOVE_KINDS = {"Tab": "Tab", "shift+Tab": "Shift+Tab", "Up": "arrows", "Down": "arrows"}
+MOVE_KINDS = {"Tab": "Tab", "shift+Tab": "Shift+Tab", "Up": "arrows", "Down": "arrows",
+              "Left": "arrows", "Right": "arrows"}
 
 ALL_RIGHT = "Всички девет реда са верни."
 CATEGORY = "вид дейност"  # in every category as it is spoken
@@ -128,9 +129,10 @@ class Pupil:
         return step
 
 
-def exercise(layout):
+def exercise(layout, arrows=False):
     """The pupil's whole exercise with the four rows of MISTAKES wrong at first. The first
-    fixing forgets the third of them, the second fixes it.
+    fixing forgets the third of them, the second fixes it. Along a row the pupil presses Tab
+    and Shift+Tab, or with `arrows` Right and Left, which Orca does not echo.
 
     The pupil goes down the grid: on a tick box, Up and Down choose the previous or next person
     and keep the column, so that the rows are done in turn from left to right and from right
@@ -138,6 +140,7 @@ def exercise(layout):
     key = [person["applies"] for person in layout.persons]
     answers = [[key[r][c] != ((r, c) in MISTAKES) for c in range(3)] for r in range(9)]
     p = Pupil(key, [person["name"] for person in layout.persons])
+    right, left = ("Right", "Left") if arrows else ("Tab", "shift+Tab")
     p.press(None, listen=True, wait="само за четене")  # the window appears: no key yet
     p.press("KP_Add", listen=True, wait="работата си")  # say all: the statement
     p.press("Tab")  # into the persons
@@ -147,7 +150,7 @@ def exercise(layout):
         columns = (0, 1, 2) if row % 2 == 0 else (2, 1, 0)
         for n, column in enumerate(columns):
             if n > 0:
-                p.move("Tab" if row % 2 == 0 else "shift+Tab", (row, column))
+                p.move(right if row % 2 == 0 else left, (row, column))
             if ticks[column]:
                 p.space((row, column))
         if row < 8:  # the next person, in the same column: the biography
@@ -156,27 +159,27 @@ def exercise(layout):
     p.check("реда")
     # From „Провери“ back to the last row, column III, then up the grid.
     p.move("shift+Tab", (8, 2))
-    p.move("shift+Tab", (8, 1))
-    p.move("shift+Tab", (8, 0))
+    p.move(left, (8, 1))
+    p.move(left, (8, 0))
     p.fix((8, 0))
     for row in (7, 6, 5, 4):
         p.move("Up", (row, 0), wait=Said(p.names[row]))
-    p.move("Tab", (4, 1))
+    p.move(right, (4, 1))
     p.fix((4, 1))
     for row in (3, 2):
         p.move("Up", (row, 1), wait=Said(p.names[row]))
-    p.move("Tab", (2, 2))
+    p.move(right, (2, 2))
     p.fix((2, 2))
     p.press("Tab")
     p.check("реда")
     p.move("shift+Tab", (2, 2))
     for row in (3, 4, 5, 6):
         p.move("Down", (row, 2), wait=Said(p.names[row]))
-    p.move("shift+Tab", (6, 1))
-    p.move("shift+Tab", (6, 0))
+    p.move(left, (6, 1))
+    p.move(left, (6, 0))
     p.fix((6, 0))
-    p.move("Tab", (6, 1))
-    p.move("Tab", (6, 2))
+    p.move(right, (6, 1))
+    p.move(right, (6, 2))
     p.press("Tab")
     p.check(ALL_RIGHT)
     p.press("Tab")  # „Чисти“
