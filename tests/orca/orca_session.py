@@ -63,10 +63,11 @@ AddVoice "bg" "MALE1" "bg"
 
 
 class OrcaSession(DesktopSession):
-    def __init__(self, program, title, quiet=0.5, timeout=20.0):
+    def __init__(self, program, title, quiet=0.5, timeout=20.0, orca_options=()):
         super().__init__(timeout=timeout, prefix="kalvetra-orca-")
         self.program = program
         self.title = title  # the window's title
+        self.orca_options = list(orca_options)  # e.g. ["-d", "action-keys"]: a setting off
         self.quiet = quiet  # seconds without new speech that count as silence
         self.heard = os.path.join(self.dir, "heard.txt")
         self.read_pos = 0
@@ -102,7 +103,7 @@ class OrcaSession(DesktopSession):
         orca_env = dict(base, LANG="bg_BG.UTF-8", LANGUAGE="bg",
                         SPEECHD_ADDRESS="unix_socket:" + sock)
         self.spawn("orca", ["orca", "-u", os.path.join(d, "prefs"), "--debug-file",
-                            os.path.join(d, "orca-debug.out")], orca_env)
+                            os.path.join(d, "orca-debug.out")] + self.orca_options, orca_env)
         # Orca greets once its event loop runs; only then does it hear the program start.
         if not self.listen(must=[]):
             raise Timeout("Orca said nothing at start")

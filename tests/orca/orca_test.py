@@ -8,11 +8,15 @@ must be heard exactly once, and those that must not be heard. It prints the tran
 Names, categories and the results the key gives come from the build's export of the layout and
 the content, so the steps hold whatever persons the program ships.
 
-Then, in a new session, it plays a pupil's whole exercise at a pupil's pace (paced_run.py) and
-prints what the pupil heard of it and its figures.
+Then, in a new session each, it plays a pupil's whole exercise at a pupil's pace (paced_run.py)
+and prints what the pupil heard of it and its figures: first with Orca's echo of action keys
+(Tab) off, where every move onto a box must let its state be heard, then with that echo on
+(Orca's default), where a move by Tab is only measured, since Orca's "табулация" is heard
+whole before the box and the program cannot shorten it; then with that echo on and the pupil
+going along a row by ←/→, which Orca does not echo.
 
 usage: orca_test.py PROGRAM LAYOUT_JSON [--keep DIR] [--transcript FILE]
-  --keep: copy the sessions' logs to DIR; --transcript: write the paced run's transcript to FILE
+  --keep: copy the sessions' logs to DIR; --transcript: write the paced runs' transcripts to FILE
 """
 import os
 import re
@@ -162,11 +166,11 @@ def other_orca_running():
     return False
 
 
-def in_session(program, layout, keep, play):
+def in_session(program, layout, keep, play, orca_options=()):
     """Runs play(session) in a new session; returns the number of failures."""
     if other_orca_running():
         sys.exit("FAIL: an Orca of this user is running already; Orca runs once per user")
-    session = OrcaSession(program, layout.form["title"])
+    session = OrcaSession(program, layout.form["title"], orca_options=orca_options)
     try:
         session.start()
         failures = play(session)
@@ -204,26 +208,36 @@ def typical_use(layout):
     return play
 
 
-def paced(layout, transcript_file):
+# Orca's echo of action keys (Tab among them) off, and on (Orca's default), the pupil going
+# along a row by Tab or by the arrows, which Orca does not echo.
+ECHO_MODES = [("echo of action keys off", "paced-echo-off", ["-d", "action-keys"], False, False),
+              ("echo of action keys on", "paced-echo-on", [], True, False),
+              ("echo of action keys on, along a row by ←/→", "paced-arrows", [], True, True)]
+
+
+def paced(layout, transcript_file, mode, echo, arrows):
     def play(session):
-        steps = paced_run.exercise(layout)
+        steps = paced_run.exercise(layout, arrows)
         paced_run.play(session, steps)
         paced_run.hear(steps)
         lines = paced_run.transcript(steps)
-        print("--- the paced run: time in the model, key, what was heard [and what was cut off]")
+        print(f"--- the paced run, {mode}: time in the model, key (Orca's echo), what was heard "
+              f"[and what was cut off]")
         print("\n".join(lines))
         if transcript_file:
-            with open(transcript_file, "w") as f:
-                f.write("\n".join(lines) + "\n")
-        problems = paced_run.check(steps)
+            with open(transcript_file, "a") as f:
+                f.write(f"--- {mode}\n" + "\n".join(lines) + "\n")
+        problems = paced_run.check(steps, echo_heard=echo)
         for problem in problems:
             print(f"  FAIL {problem}")
         f = paced_run.figures(steps)
         to_all_right = (f"{f['to_all_right']:.0f} s ({f['to_all_right'] / 60:.1f} min)"
                         if f["to_all_right"] is not None else "never")
+        print(f"Paced run, {mode}:")
         print(f"Paced run: {f['keys']} keys, {f['speech']:.0f} s of speech heard, "
               f"{to_all_right} from the first key to \"{paced_run.ALL_RIGHT}\"; "
-              f"a box's state heard whole on {f['moves_heard']} of {f['moves']} moves onto it")
+              f"a box's state heard whole on {f['moves_heard']} of {f['moves']} moves onto it ("
+              + ", ".join(f"{kind} {n} of {m}" for kind, (n, m) in f["by_kind"].items()) + ")")
         median = len(f["to_state"]) // 2
         print(f"Paced run: seconds from a move onto a box to the end of its state, median "
               f"{f['to_state'][median]:.1f}, at most {f['to_state'][-1]:.1f}; to the end of its "
@@ -244,8 +258,11 @@ def main():
     started = time.monotonic()
     failures = in_session(program, layout, keep and os.path.join(keep, "typical"),
                           typical_use(layout))
-    failures += in_session(program, layout, keep and os.path.join(keep, "paced"),
-                           paced(layout, transcript))
+    if transcript:
+        open(transcript, "w").close()
+    for mode, folder, options, echo, arrows in ECHO_MODES:
+        failures += in_session(program, layout, keep and os.path.join(keep, folder),
+                               paced(layout, transcript, mode, echo, arrows), options)
     print(f"Orca test: {'FAILED' if failures else 'passed'}, {time.monotonic() - started:.0f} s")
     sys.exit(1 if failures else 0)
 
