@@ -251,8 +251,10 @@ void SentenceFormTest::eachSentenceOnceInThePlatformsForm()
                 said << event.text;
         return said;
     };
-    // A sentence after the action comes once the event loop runs.
-    if (!QTest::qWaitFor([&] { return sentences().size() >= words.size(); }, 2000))
+    // A sentence after the action comes once the event loop runs, after the program has asked
+    // the accessibility registry which form readers take (up to a second, more on a slow
+    // machine under the sanitizers): the bound is generous, since only a failure waits it out.
+    if (!QTest::qWaitFor([&] { return sentences().size() >= words.size(); }, 10000))
         QCOMPARE(sentences(), words); // fails, and says what came
     // Nothing more than the words: no second copy, and nothing stale after them.
     QCoreApplication::processEvents();
