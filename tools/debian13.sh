@@ -36,14 +36,17 @@ fi
 cache=${KALVETRA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kalvetra}
 if [ "$(id -u)" -ne 0 ]; then
     exec sudo env KALVETRA_CACHE="$cache" CI="${CI:-}" KALVETRA_QT_WINDOWS="${KALVETRA_QT_WINDOWS:-}" \
-        bash "$0" "$@"
+        KALVETRA_TEST_EXCLUDE="${KALVETRA_TEST_EXCLUDE:-}" bash "$0" "$@"
 fi
 
 # Tests the Debian 13 leg leaves out until the work they wait for lands, each as
 # "NAME|reason" (printed); none now.
 leave_out=(
 )
-excluded=
+# A developer's own leave-outs (a ctest -E expression, as tools/dev.sh test takes it) come too,
+# e.g. KALVETRA_TEST_EXCLUDE=OrcaTest where an Orca of theirs runs already.
+excluded=${KALVETRA_TEST_EXCLUDE:-}
+[ -z "$excluded" ] || echo "Debian 13 leg leaves out what KALVETRA_TEST_EXCLUDE names: $excluded"
 for entry in "${leave_out[@]}"; do
     echo "Debian 13 leg leaves out ${entry%%|*}: ${entry#*|}"
     excluded+="${excluded:+|}^${entry%%|*}\$"
