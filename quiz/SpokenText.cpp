@@ -86,6 +86,31 @@ bool isLetter(char c)
            (static_cast<unsigned char>(c) >= 0x80);
 }
 
+// A dash between two numbers, "1850–1872" or "1907 г. – 1911 г.": the size of the dash with the
+// blanks after it, when one starts at `at`, or 0.
+std::size_t rangeDashSize(std::string_view text, std::size_t at)
+{
+    std::size_t size = 0;
+    for (const std::string_view dash : {"–", "—"})
+        if (text.substr(at, dash.size()) == dash)
+            size = dash.size();
+    if (size == 0)
+        return 0;
+    const auto blank = [&](std::size_t i) { return text[i] == ' '; };
+    const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    std::size_t before = at;
+    while (before > 0 && blank(before - 1))
+        --before;
+    if (text.substr(0, before).ends_with("г."))
+        before -= std::string_view("г.").size();
+    while (before > 0 && blank(before - 1))
+        --before;
+    std::size_t after = at + size;
+    while (after < text.size() && blank(after))
+        ++after;
+    return before > 0 && digit(before - 1) && after < text.size() && digit(after) ? after - at : 0;
+}
+
 } // namespace
 
 std::string spokenCategory(const QuizContent& content, int column)
@@ -103,10 +128,16 @@ std::string spokenText(std::string_view text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool alone = text[i] == 'I' && (i == 0 || !isLetter(text[i - 1])) &&
                            (i + 1 == text.size() || !isLetter(text[i + 1]));
-        if (alone)
+        if (alone) {
             spoken += kOrdinals[0];
-        else
+        } else if (const std::size_t dash = rangeDashSize(text, i)) {
+            while (spoken.ends_with(' '))
+                spoken.pop_back();
+            spoken += " до ";
+            i += dash - 1;
+        } else {
             spoken += text[i];
+        }
     }
     return spoken;
 }

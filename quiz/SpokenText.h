@@ -21,7 +21,8 @@ namespace kalvetra {
 // e.g. "Първи вид дейност, министър, държавник, политически деец".
 std::string spokenCategory(const QuizContent& content, int column);
 
-// A text with every Roman numeral one ("I", as in a ruler's name) written as the word "Първи".
+// A text with every Roman numeral one ("I", as in a ruler's name) written as the word "Първи",
+// and every dash between two numbers, as in "(1850–1872)" or "1907–1911 г.", as the word "до".
 std::string spokenText(std::string_view text);
 
 // The outcome of checking, read from the grid: how many of the nine rows are right and, in row

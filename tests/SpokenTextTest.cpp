@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 
 namespace kalvetra {
 namespace {
@@ -295,6 +296,46 @@ TEST(SpokenText, WritesTheNumeralOneAsAWordAndLeavesEverythingElse)
     EXPECT_EQ(spokenText("IX Ivan ДI Iж"), "IX Ivan ДI Iж");
 }
 
+struct RangeCase {
+    const char* name;
+    std::string shown;
+    std::string spoken;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SpokenRange : public testing::TestWithParam<RangeCase> {};
+
+// Two years with a dash between them are heard as one number after the other: the dash is said
+// as "до". Every other dash is left to the screen reader.
+TEST_P(SpokenRange, SaysADashBetweenTwoNumbersAsDo)
+{
+    EXPECT_EQ(spokenText(GetParam().shown), GetParam().spoken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dashes, SpokenRange,
+    testing::Values(RangeCase{"YearsInBrackets", "Ангел Кънчев (1850–1872) е от Трявна.",
+                              "Ангел Кънчев (1850 до 1872) е от Трявна."},
+                    RangeCase{"YearsBeforeTheWordYear", "през 1886–1887 и 1907–1911 г.",
+                              "през 1886 до 1887 и 1907 до 1911 г."},
+                    RangeCase{"EachYearWithTheWordYearAndBlanks", "от 1907 г. – 1911 г.",
+                              "от 1907 г. до 1911 г."},
+                    RangeCase{"EmDash", "1850—1872", "1850 до 1872"},
+                    RangeCase{"WithTheNumeralOne", "Александър I (1857–1893)",
+                              "Александър Първи (1857 до 1893)"},
+                    RangeCase{"BetweenWords", "опълченец – командир на рота",
+                              "опълченец – командир на рота"},
+                    RangeCase{"AfterAYearBeforeAWord", "през 1876 г. – доброволец",
+                              "през 1876 г. – доброволец"},
+                    RangeCase{"AfterAWordBeforeAYear", "рота – 1877 г.", "рота – 1877 г."},
+                    RangeCase{"AtTheEnds", "–1872 и 1850–", "–1872 и 1850–"},
+                    RangeCase{"HyphenInAWord", "Сръбско-турската война", "Сръбско-турската война"}),
+    [](const testing::TestParamInfo<RangeCase>& info) { return info.param.name; });
+
 TEST(SpokenText, NoBiographyIsSpokenWithTheLoneNumeralOne)
 {
     for (int r = 0; r < kRowCount; ++r) {
@@ -302,6 +343,14 @@ TEST(SpokenText, NoBiographyIsSpokenWithTheLoneNumeralOne)
         EXPECT_EQ(spoken.find(" I "), std::string::npos) << "row " << r + 1;
         EXPECT_EQ(spoken.find(" I."), std::string::npos) << "row " << r + 1;
     }
+}
+
+TEST(SpokenText, NoBiographyIsSpokenWithADashBetweenYears)
+{
+    const std::regex range("[0-9] *(г\\. *)?[–—-] *[0-9]");
+    for (int r = 0; r < kRowCount; ++r)
+        EXPECT_FALSE(std::regex_search(spokenText(builtInContent().biography(r)), range))
+            << "row " << r + 1;
 }
 
 } // namespace
