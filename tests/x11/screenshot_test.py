@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the real program on a private Xvfb server, clicks "Провери" with xdotool, and checks
-screenshots: the title, the client size, the background colour of every element that has one,
-and the greying of a cell whose category applies but was left clear. Places, colours and the
+screenshots: the title, the window's class (the desktop entry's StartupWMClass, by which a
+desktop tells the entry's window), the client size, the background colour of every element that
+has one, and the greying of a cell whose category applies but was left clear. Places, colours and the
 key come from the build's export of the layout and the content.
 
 A wait for what the window shows fails at the first picture that cannot lead to it, or once
 the window has held still for 2 s without it, and leaves its last picture in the current folder
 (screenshot-test-*.png, named in the message).
 
-usage: screenshot_test.py PROGRAM LAYOUT_JSON [--save PNG]   (--save keeps the screenshot)
+usage: screenshot_test.py PROGRAM LAYOUT_JSON DESKTOP_ENTRY [--save PNG]
+       (DESKTOP_ENTRY: the built .desktop file; --save keeps the screenshot)
 """
 import os
+import re
 import subprocess
 import sys
 
@@ -119,7 +122,7 @@ def backgrounds(layout):
 
 
 def main():
-    program, layout = sys.argv[1], Layout.load(sys.argv[2])
+    program, layout, desktop_entry = sys.argv[1], Layout.load(sys.argv[2]), sys.argv[3]
     save = sys.argv[sys.argv.index("--save") + 1] if "--save" in sys.argv else None
     xvfb, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR="1")
@@ -132,6 +135,13 @@ def main():
         form = layout.form
         title = run("xdotool", "getwindowname", window, env=env).strip()
         assert title == form["title"], title
+        # WM_CLASS holds the instance and the class; a desktop matches StartupWMClass with the
+        # class.
+        wm_class = re.findall(r'"([^"]*)"', run("xprop", "-id", window, "WM_CLASS", env=env))
+        with open(desktop_entry, encoding="utf-8") as f:
+            startup = re.findall(r"^StartupWMClass=(.*)$", f.read(), re.MULTILINE)
+        assert len(wm_class) == 2 and startup == [wm_class[1]], \
+            f"the window's WM_CLASS is {wm_class}, {desktop_entry} says StartupWMClass={startup}"
         info = run("xwininfo", "-id", window, env=env)
         size = {k.strip(): v.strip() for k, v in
                 (line.split(":", 1) for line in info.splitlines() if ":" in line)}
