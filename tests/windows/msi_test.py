@@ -6,17 +6,21 @@ First its own tables, which say what Wine does not show (Wine puts even a per-ma
 into the user's Start menu): per machine, 64-bit components into Program Files, Start-menu
 shortcuts (the program, the teachers' guide) that are not advertised, their registry value
 under HKLM, the upgrade rows of its UpgradeCode (the same version included, so that a rebuild
-replaces it), Bulgarian as the package's language, versions and short names of the files, the
-Bulgarian texts that wixl alone would have left empty, the licences and the guide; the zip
-with the same files, the program's manifest. Then the
+replaces it), Restart Manager left out (an open program is never closed), Bulgarian as the
+package's language, versions and short names of the files, the Bulgarian texts that wixl alone
+would have left empty, the licences; everything the Linux package gives its user (its files, as
+the host build installs them, and Qt's Bulgarian texts, from a dependency) in the installer
+and the zip at its place in the program folder, or a reason why Windows has none; the zip with
+the installer's files, the program's manifest. Then the
 round trip: a silent install; the program's files, its entry among the installed programs
 (folder, guide, comments, icon), the Start-menu shortcut starting the program; a rebuild of the
 same version replacing it (one entry); a newer version (the same installer with the minor
 version raised) replacing it in place; the older one refused; a silent removal leaving nothing
 in Program Files, in the registry or in HOME.
 
-usage: msi_test.py WINDOWS_BUILD VERSION LAYOUT_JSON   (WINDOWS_BUILD: the folder of
-       windows/build.sh; run under dbus-run-session)
+usage: msi_test.py WINDOWS_BUILD VERSION LAYOUT_JSON HOST_BUILD   (WINDOWS_BUILD: the folder
+       of windows/build.sh; HOST_BUILD: the build whose installed files the Linux package
+       holds; run under dbus-run-session)
 """
 import os
 import re
@@ -40,8 +44,29 @@ MSIDBCOMPONENTATTRIBUTES_64BIT = 256
 # Upgrade attributes: migrate features, minimum and maximum version included.
 UPGRADE_SAME_VERSION_TOO = 769
 CYRILLIC = re.compile("[А-Яа-я]")
-SHIPPED = {"COPYING.txt", "teachers.html", "LGPL-3.txt", "README.txt", "qt6-base.txt",
+SHIPPED = {"COPYING.txt", "LGPL-3.txt", "README.txt", "qt6-base.txt",
            "gcc-mingw-w64-runtime.txt", "mingw-w64.txt"}
+
+# For each file the Linux package installs for its user (as a pattern of its path below the
+# prefix): the file of the Windows program folder that stands for it, or why there is none.
+LINUX_FILES_ON_WINDOWS = [
+    (r"bin/kalvetra", "Kalvetra.exe", None),
+    (r"share/doc/kalvetra/([^/]+\.html)", r"\1", None),
+    (r"share/doc/kalvetra/[^/]+\.md", None,
+     "the Markdown of a page that ships as HTML, which Windows opens in a browser"),
+    (r"share/applications/[^/]+\.desktop", None, "the Start-menu shortcuts stand for it"),
+    (r"share/icons/hicolor/.+", None,
+     "the icon is in Kalvetra.exe and in the installer's Icon table"),
+    (r"share/metainfo/[^/]+\.xml", None, "AppStream is read by Linux software centres only"),
+    (r"share/man/.+", None, "Windows has no manual pages; Kalvetra.exe --help says the same"),
+]
+# For each dependency the Linux package names itself (beside the computed libraries): the file
+# of the program folder that brings the same, or why Windows needs none.
+LINUX_DEPENDENCIES_ON_WINDOWS = {
+    "qt6-translations-l10n": ("translations/qtbase_bg.qm", None),
+    "fonts-liberation": (None, "Windows has the form's Times New Roman itself"),
+    "fonts-liberation2": (None, "Windows has the form's Times New Roman itself"),
+}
 
 
 def table(msi, name):
@@ -58,10 +83,61 @@ def long_name(value):
     return value.split("|")[-1]
 
 
+def installed_paths(msi):
+    """The path of every file of the installer in the program folder, with / between folders."""
+    directories = {row["Directory"]: row for row in table(msi, "Directory")}
+    component_folder = {row["Component"]: row["Directory_"] for row in table(msi, "Component")}
+
+    def folder(directory):
+        parts = []
+        while directory != "INSTALLDIR":
+            parts.insert(0, long_name(directories[directory]["DefaultDir"]))
+            directory = directories[directory]["Directory_Parent"]
+        return parts
+    return sorted("/".join(folder(component_folder[row["Component_"]]) +
+                           [long_name(row["FileName"])]) for row in table(msi, "File"))
+
+
+def linux_package_on_windows(host_build, msi_paths):
+    """Everything the Linux package gives its user is in the installer at its place, or has a
+    reason in the tables above: its files as the host build installs them, and the
+    dependencies debian/control names."""
+    with tempfile.TemporaryDirectory() as prefix:
+        subprocess.run(["cmake", "--install", host_build, "--prefix", prefix], check=True,
+                       capture_output=True)
+        linux = sorted(os.path.relpath(os.path.join(d, n), prefix)
+                       for d, _, names in os.walk(prefix) for n in names)
+    for path in linux:
+        rules = [(m, place, why) for pattern, place, why in LINUX_FILES_ON_WINDOWS
+                 for m in [re.fullmatch(pattern, path)] if m]
+        assert rules, (f"the Linux package installs {path}: ship it on Windows too (and add it "
+                       "to LINUX_FILES_ON_WINDOWS), or say there why Windows has none")
+        match, place, _ = rules[0]
+        if place:
+            assert match.expand(place) in msi_paths, \
+                f"the Linux package has {path}, the installer no {match.expand(place)}"
+    with open(os.path.join(SOURCE, "debian", "control"), encoding="utf-8") as f:
+        control = f.read()
+    depends = re.search(r"^Depends:(.*(?:\n[ \t].*)*)", control, re.MULTILINE).group(1)
+    named = [re.sub(r"\(.*?\)", "", alternative).strip()
+             for item in depends.split(",") for alternative in item.split("|")]
+    for package in (p for p in named if p and not p.startswith("${")):
+        assert package in LINUX_DEPENDENCIES_ON_WINDOWS, (
+            f"the Linux package depends on {package}: ship what it brings on Windows too (and "
+            "add it to LINUX_DEPENDENCIES_ON_WINDOWS), or say there why Windows needs none")
+        place, _ = LINUX_DEPENDENCIES_ON_WINDOWS[package]
+        if place:
+            assert place in msi_paths, \
+                f"the Linux package depends on {package}, the installer has no {place}"
+
+
 def check_tables(msi):
     properties = {row["Property"]: row["Value"] for row in table(msi, "Property")}
     assert properties.get("ALLUSERS") == "1", properties
     assert properties.get("REBOOT") == "ReallySuppress", properties
+    # Without it a silent upgrade shuts an open Kalvetra down through Restart Manager; with it
+    # the files in use wait for the next restart (3010). Only real Windows shows the effect.
+    assert properties.get("MSIRESTARTMANAGERCONTROL") == "Disable", properties
     summary = subprocess.run(["msiinfo", "suminfo", msi], check=True, capture_output=True,
                              text=True).stdout
     assert "Template: x64;1026" in summary, summary
@@ -115,12 +191,12 @@ def check_tables(msi):
 WINDOWS_10_AND_11 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
 
 
-def check_program(build, version, msi_files):
-    """The zip holds the installer's files; the program's manifest: Windows 10 and 11, run with
-    the rights of whoever starts it."""
+def check_program(build, version, msi_paths):
+    """The zip holds the installer's files, each at its place; the program's manifest: Windows
+    10 and 11, run with the rights of whoever starts it."""
     with zipfile.ZipFile(os.path.join(build, f"kalvetra-{version}-win64.zip")) as packed:
-        zipped = sorted(os.path.basename(n) for n in packed.namelist() if not n.endswith("/"))
-    assert zipped == sorted(msi_files), (zipped, sorted(msi_files))
+        zipped = sorted(n for n in packed.namelist() if not n.endswith("/"))
+    assert zipped == [f"Kalvetra/{path}" for path in msi_paths], (zipped, msi_paths)
     with open(os.path.join(build, "Kalvetra", "Kalvetra.exe"), "rb") as f:
         program = f.read()
     start, end = program.find(b"<assembly"), program.find(b"</assembly>")
@@ -181,11 +257,14 @@ def installed_entries(wine, scratch):
 
 
 def main():
-    build, version, layout = sys.argv[1], sys.argv[2], Layout.load(sys.argv[3])
+    build, version, layout, host_build = sys.argv[1], sys.argv[2], Layout.load(sys.argv[3]), \
+        sys.argv[4]
     msi = os.path.join(build, f"kalvetra-{version}-x64.msi")
     properties = check_tables(msi)
     product_files = [long_name(row["FileName"]) for row in table(msi, "File")]
-    check_program(build, version, product_files)
+    msi_paths = installed_paths(msi)
+    linux_package_on_windows(host_build, msi_paths)
+    check_program(build, version, msi_paths)
 
     with WineSession() as wine, tempfile.TemporaryDirectory() as scratch:
         msi_path = wine.windows_path(msi)
