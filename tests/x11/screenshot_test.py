@@ -3,8 +3,8 @@
 """Runs the real program on a private Xvfb server, clicks "Провери" with xdotool, and checks
 screenshots: the title, the window's class (the desktop entry's StartupWMClass, by which a
 desktop tells the entry's window), the client size, the background colour of every element that
-has one, and the greying of a cell whose category applies but was left clear. Places, colours and the
-key come from the build's export of the layout and the content.
+has one, and the greying of a cell whose category applies but was left clear. Places, colours
+and the key come from the build's export of the layout and the content.
 
 A wait for what the window shows fails at the first picture that cannot lead to it, or once
 the window has held still for 2 s without it, and leaves its last picture in the current folder
