@@ -41,15 +41,17 @@ def wait_or_fail(what, probe, timeout, detail=None, interval=0.05):
 
 
 def wait_for_frame(what, grab, judge, timeout, still=2.0, busy=None, detail=None,
-                   interval=0.05):
+                   begun=None, interval=0.05):
     """Takes pictures of a window with grab() until judge(picture) accepts one (returns True),
     and returns that picture. judge returns None while the state may still come, or a text
     saying why this picture cannot lead to it: that fails at once (WrongFrame). Otherwise the
     wait fails `still` seconds after the window stopped changing, or after `timeout` seconds
     at most (Timeout). busy(), where given, is a value that changes while the program works
     (its processor time): a window that does not change while it does is not yet still.
-    detail(picture) is added to a time-out's message. Each error carries the last picture as
-    its `frame`."""
+    begun(picture), where given, says whether the program has begun to draw what is waited for:
+    before that (a window not yet painted, a program waiting on the system) the window may be
+    still for longer. detail(picture) is added to a time-out's message. Each error carries the
+    last picture as its `frame`."""
     deadline = time.monotonic() + timeout
     last, since, work = None, time.monotonic(), busy() if busy else None
     while True:
@@ -62,7 +64,8 @@ def wait_for_frame(what, grab, judge, timeout, still=2.0, busy=None, detail=None
             error.frame = frame
             raise error
         now, working = time.monotonic(), busy() if busy else None
-        if last is None or frame.data != last.data or working != work:
+        if last is None or frame.data != last.data or working != work or \
+                (begun and not begun(frame)):
             last, since, work = frame, now, working
         elif now - since >= still:
             error = Timeout(f"waiting for {what}, the window held still for {still:.0f} s "

@@ -40,14 +40,14 @@ def picture_name(what):
     return os.path.abspath("screenshot-test-" + "-".join(what.split()) + ".png")
 
 
-def wait_for_picture(what, env, window, app, judge, detail=None):
+def wait_for_picture(what, env, window, app, judge, detail=None, begun=None):
     """The first picture of the window that judge accepts (see polling.wait_for_frame); on a
     failure the test ends, its last picture saved, and a picture left by an earlier run goes."""
     try:
         if os.path.exists(picture_name(what)):
             os.remove(picture_name(what))
         return wait_for_frame(what, lambda: Screenshot(env, window), judge, TIMEOUT, STILL,
-                              lambda: cpu_time(app.pid), detail)
+                              lambda: cpu_time(app.pid), detail, begun)
     except Timeout as error:
         error.frame.save(picture_name(what))
         sys.exit(f"FAIL: {error}; the window: {picture_name(what)}")
@@ -152,8 +152,11 @@ def main():
         def unpainted(shot):
             return {name: f"{shot.pixel(*point)} at {point}, not {colour}"
                     for name, (point, colour) in expected.items() if shot.pixel(*point) != colour}
+        # The 2 s begin once the form's own background shows: Qt has painted the window.
+        form_point, form_colour = expected["form"]
         shot = wait_for_picture("the backgrounds of the elements", env, window, app,
-                                lambda shot: not unpainted(shot) or None, unpainted)
+                                lambda shot: not unpainted(shot) or None, unpainted,
+                                lambda shot: shot.pixel(*form_point) == form_colour)
 
         # The first row's cells: one that applies but stays clear turns grey when checked, one
         # that does not apply stays as it is.
