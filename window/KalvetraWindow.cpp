@@ -236,9 +236,10 @@ void KalvetraWindow::onOptionStep(int row, int step)
     const int next = row + step;
     if (next < 0 || next >= kRowCount)
         return;
-    // As a click: the same choice, and whatever follows a click follows.
-    m_options[next]->setFocus(Qt::OtherFocusReason);
+    // As a click: the same choice, and whatever follows a click follows. The choice first, so
+    // that a screen reader speaks the person with the focus as chosen.
     m_options[next]->click();
+    m_options[next]->setFocus(Qt::OtherFocusReason);
 }
 
 bool KalvetraWindow::eventFilter(QObject* watched, QEvent* event)

@@ -358,6 +358,8 @@ void SentenceFormTest::eachSentenceOnceInTheReadersForm()
 #endif
     test::WindowProbe probe(test::testContent());
     QVERIFY2(probe.complete(), probe.problem());
+    // The keys' focus moves, and what they say, happen in the active window only.
+    QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
     action.before(probe);
     QCoreApplication::processEvents();
     QStringList said;
