@@ -140,7 +140,16 @@ void Announcer::endDescription()
     if (!m_described)
         return;
     m_described->removeEventFilter(this);
-    setSpokenDescription(m_described, m_ownDescription);
+    // Its own description back once the focus has gone on and screen readers have heard of
+    // it: Orca 43 speaks a new description of the element it takes to have the focus, and
+    // would say the element's own (a box's category) before the next element.
+    QMetaObject::invokeMethod(
+        this,
+        [this, described = m_described, own = m_ownDescription] {
+            if (described && described != m_described)
+                setSpokenDescription(described, own);
+        },
+        Qt::QueuedConnection);
     m_described = nullptr;
 }
 
