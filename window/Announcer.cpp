@@ -57,13 +57,10 @@ void Announcer::sayNow(const QString& words, Urgency urgency, QWidget* focused, 
 {
     // Qt passes on no event while no assistive technology is active (QAccessible::isActive()),
     // and currentReader() asks nobody then.
-    if (sentenceWay(kPlatform, currentReader(), moment).afterKey) {
-        QMetaObject::invokeMethod(
-            this, [this, words, urgency] { speak(words, urgency, nullptr, Moment::AfterKey); },
-            Qt::QueuedConnection);
-        return;
-    }
-    speak(words, urgency, focused, moment);
+    if (sentenceWay(kPlatform, currentReader(), moment).afterKey)
+        say(words, urgency);
+    else
+        speak(words, urgency, focused, moment);
 }
 
 void Announcer::speak(const QString& words, Urgency urgency, QWidget* focused, Moment moment)
