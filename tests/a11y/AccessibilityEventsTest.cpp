@@ -247,6 +247,8 @@ struct Case {
     std::vector<Element> steps;
     std::vector<Heard> heard;
     std::vector<Heard> notHeard;
+    // No event of the first before the first event of the second: a reader says them in order.
+    std::vector<std::pair<Heard, Heard>> notBefore = {};
 };
 
 // What the window tells screen readers, case by case: where that changes, this table changes
@@ -330,6 +332,14 @@ const std::vector<Case>& cases()
           {box(1, 0), kChecked, 1, {kTick}, {kGrey}},
           {box(1, 0), kNameChanged}},
          {{kAnnouncer, kShown}}},
+        // The note on the box goes with it: the next element's focus is not held up by the box's
+        // own description coming back, which the reader would say first.
+        {"Tab after the note on a greyed box",
+         {option(1), box(1, 0), kCheck, box(1, 0)},
+         {kTab},
+         {{box(1, 1), kFocused, 1}},
+         {},
+         {{{box(1, 0), kDescriptionChanged}, {box(1, 1), kFocused, 1}}}},
         // One focus, the new box's: none for the box left, which is locked by then.
         {"Down on a box chooses the next person",
          {option(1), box(1, 1)},
@@ -569,6 +579,13 @@ void AccessibilityEventsTest::eventsOfEachAction()
         if (std::any_of(events->begin(), events->end(),
                         [&](const BusEvent& e) { return matches(e, heard); }))
             problems << QStringLiteral("heard: ") + describe(heard);
+    for (const auto& [first, second] : c.notBefore) {
+        const auto isSecond = [&](const BusEvent& e) { return matches(e, second); };
+        const auto until = std::find_if(events->begin(), events->end(), isSecond);
+        if (std::any_of(events->begin(), until,
+                        [&](const BusEvent& e) { return matches(e, first); }))
+            problems << QStringLiteral("heard %1 before %2").arg(describe(first), describe(second));
+    }
     if (!problems.isEmpty()) {
         QStringList arrived;
         for (const BusEvent& event : *events)
