@@ -293,6 +293,8 @@ class SentenceFormTest : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase() { QAccessible::installUpdateHandler(nullptr); }
+    void eachRowOfTheTable_data();
+    void eachRowOfTheTable();
     void firstSentenceNeedsNoRegistry();
     void eachSentenceOnceInTheReadersForm_data();
     void eachSentenceOnceInTheReadersForm();
@@ -311,6 +313,63 @@ void SentenceFormTest::initTestCase()
     QVERIFY2(QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000),
              "accessibility did not become active: no bridge hears the window");
     QAccessible::installUpdateHandler(record);
+}
+
+// The table itself, row by row, for every platform: the rows that this platform's window cannot
+// be brought into (another platform, a reader before the registry's answer, for a command or a
+// box) are pinned here; the others are also heard in eachSentenceOnceInTheReadersForm.
+void SentenceFormTest::eachRowOfTheTable_data()
+{
+    QTest::addColumn<int>("platform");
+    QTest::addColumn<int>("reader");
+    QTest::addColumn<int>("moment");
+    QTest::addColumn<int>("form");
+    QTest::addColumn<bool>("afterKey");
+    const auto row = [](const char* name, Platform platform, Reader reader, Moment moment,
+                        Form form, bool afterKey) {
+        QTest::newRow(name) << int(platform) << int(reader) << int(moment) << int(form) << afterKey;
+    };
+    const Platform w = Platform::Windows, l = Platform::Linux;
+    const Moment key = Moment::AfterKey, before = Moment::BeforeChanges,
+                 box = Moment::WithFocusedChange;
+    for (Reader reader : {Reader::Unknown, Reader::WithAnnouncements}) {
+        row("Windows: a polite sentence after the key", w, reader, key, Form::UiaNotification,
+            true);
+        row("Windows: a command's result at once", w, reader, before, Form::UiaNotification, false);
+        row("Windows: the note on a box after its change", w, reader, box, Form::UiaNotification,
+            true);
+    }
+    row("Linux, no answer yet: after the key, the notification", l, Reader::Unknown, key,
+        Form::Notification, true);
+    row("Linux, no answer yet: a command's result at once, the notification", l, Reader::Unknown,
+        before, Form::Notification, false);
+    row("Linux, no answer yet: the note on a box after its change, the notification", l,
+        Reader::Unknown, box, Form::Notification, true);
+    row("Orca 43: after the key, the notification", l, Reader::WithoutAnnouncements, key,
+        Form::Notification, true);
+    row("Orca 43: a command's result at once, on the button", l, Reader::WithoutAnnouncements,
+        before, Form::FocusedDescription, false);
+    row("Orca 43: the note on a box at once, on the box", l, Reader::WithoutAnnouncements, box,
+        Form::FocusedDescription, false);
+    row("Orca 48: after the key, an announcement", l, Reader::WithAnnouncements, key,
+        Form::Announcement, true);
+    row("Orca 48: a command's result at once, an announcement", l, Reader::WithAnnouncements,
+        before, Form::Announcement, false);
+    // Orca 48 re-presents the box as it changes, cutting what it says.
+    row("Orca 48: the note on a box after its change, an announcement", l,
+        Reader::WithAnnouncements, box, Form::Announcement, true);
+}
+
+void SentenceFormTest::eachRowOfTheTable()
+{
+    QFETCH(int, platform);
+    QFETCH(int, reader);
+    QFETCH(int, moment);
+    QFETCH(int, form);
+    QFETCH(bool, afterKey);
+    const SentenceWay way = sentenceWay(Platform(platform), Reader(reader), Moment(moment));
+    QCOMPARE(formName(way.form), formName(Form(form)));
+    QCOMPARE(way.afterKey, afterKey);
 }
 
 // The program's first sentence goes out at once in the form that needs no answer of the
