@@ -332,13 +332,13 @@ void SentenceFormTest::eachRowOfTheTable_data()
     const Platform w = Platform::Windows, l = Platform::Linux;
     const Moment key = Moment::AfterKey, before = Moment::BeforeChanges,
                  box = Moment::WithFocusedChange;
-    for (Reader reader : {Reader::Unknown, Reader::WithAnnouncements}) {
-        row("Windows: a polite sentence after the key", w, reader, key, Form::UiaNotification,
-            true);
-        row("Windows: a command's result at once", w, reader, before, Form::UiaNotification, false);
-        row("Windows: the note on a box after its change", w, reader, box, Form::UiaNotification,
-            true);
-    }
+    // Whatever the registry would say.
+    row("Windows: a polite sentence after the key", w, Reader::Unknown, key, Form::UiaNotification,
+        true);
+    row("Windows: a command's result at once", w, Reader::WithoutAnnouncements, before,
+        Form::UiaNotification, false);
+    row("Windows: the note on a box after its change", w, Reader::WithAnnouncements, box,
+        Form::UiaNotification, true);
     row("Linux, no answer yet: after the key, the notification", l, Reader::Unknown, key,
         Form::Notification, true);
     row("Linux, no answer yet: a command's result at once, the notification", l, Reader::Unknown,
