@@ -399,7 +399,8 @@ void SentenceFormTest::eachSentenceOnceInTheReadersForm_data()
 #else
     const std::vector<std::pair<const char*, Reader>> readers = {
         {"reader without announcements", Reader::WithoutAnnouncements},
-        {"reader with announcements", Reader::WithAnnouncements}};
+        {"reader with announcements", Reader::WithAnnouncements},
+        {"the reader with announcements gone", Reader::WithoutAnnouncements}};
 #endif
     for (const auto& [readerName, reader] : readers)
         for (std::size_t i = 0; i < actions().size(); ++i)
