@@ -10,6 +10,7 @@
 #include "window/layout/LayoutTable.h"
 #include "window/layout/QtConversions.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -99,6 +100,8 @@ KalvetraWindow::KalvetraWindow(const QuizContent& content, QWidget* parent)
     m_announcer = new Announcer(this);
     auto* reportKey = new QShortcut(QKeySequence(toQString(kReportKey)), this);
     connect(reportKey, &QShortcut::activated, this, &KalvetraWindow::onReportKey);
+    auto* helpKey = new QShortcut(QKeySequence(toQString(kHelpKey)), this);
+    connect(helpKey, &QShortcut::activated, this, &KalvetraWindow::onHelpKey);
     m_grid.setObserver(this);
 }
 
@@ -205,6 +208,8 @@ QWidget* KalvetraWindow::createElement(const ElementGroup& group, int index, QWi
         m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         keepShapedText(m_text->document());
         connect(m_text, &QTextEdit::cursorPositionChanged, this, &KalvetraWindow::onCaretMoved);
+        m_text->installEventFilter(this);
+        m_text->viewport()->installEventFilter(this);
         return m_text;
     }
     }
@@ -232,22 +237,58 @@ void KalvetraWindow::onOptionClicked(int row)
 
 bool KalvetraWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // Only a tick box is watched. The keys of the grid are said once, to a keyboard user.
-    if (event->type() == QEvent::FocusIn && !m_gridKeysSaid) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
-            m_gridKeysSaid = true;
-            announce(kSpokenGridKeys);
-        }
+    switch (event->type()) {
+    // The caret moves by the pupil's keys and clicks in the text area, and by a screen reader
+    // reading it all, whose own speech is ahead of it then.
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+        m_caretByPupil = watched == m_text || watched == m_text->viewport();
+        break;
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+        m_caretByPupil = false;
+        break;
+    case QEvent::FocusIn:
+        if (watched == m_text)
+            onTextFocused();
+        else if (watched != m_text->viewport()) // a tick box
+            onBoxFocused(static_cast<QFocusEvent*>(event)->reason());
+        break;
+    case QEvent::FocusOut:
+        if (watched == m_text)
+            m_caretByPupil = false;
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void KalvetraWindow::onBoxFocused(Qt::FocusReason reason)
+{
+    // The keys of the grid are said once, to a keyboard user.
+    if (!m_gridKeysSaid && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+        m_gridKeysSaid = true;
+        announce(kSpokenGridEntry);
+    }
+}
+
+void KalvetraWindow::onTextFocused()
+{
+    // The screen reader says the text area's name, its line and its description; the line of
+    // the report follows in words, with the legend the first time for each report.
+    if (m_grid.textKind() != TextKind::Report || m_caretLine >= kRowCount)
+        return;
+    announce(spokenReportArrival(m_grid, m_caretLine, std::exchange(m_legendDue, false)));
 }
 
 void KalvetraWindow::onCellArrow(int row, int column, int rowStep, int columnStep)
 {
     const int nextRow = row + rowStep, nextColumn = column + columnStep;
-    if (nextRow < 0 || nextRow >= kRowCount || nextColumn < 0 || nextColumn >= kColumnCount)
+    if (nextRow < 0 || nextRow >= kRowCount || nextColumn < 0 || nextColumn >= kColumnCount) {
+        announce(spokenGridEdge(rowStep, columnStep));
         return;
+    }
     if (nextRow == row) {
         // The same person's row: no choice, and the box there is as enabled as this one.
         m_tickBoxes[nextColumn][row]->setFocus(Qt::OtherFocusReason);
@@ -272,14 +313,30 @@ void KalvetraWindow::onReportKey()
         announce(kSpokenNoReport);
         return;
     }
+    if (m_grid.reportCleared()) {
+        announce(kSpokenNotChecked);
+        return;
+    }
     const bool wasInText = m_text->hasFocus();
     m_grid.showReport();
-    // Going to the text area speaks its name, line and legend; a text area that had the focus
-    // already speaks nothing of a new text, so its line is said.
+    // Going to the text area speaks its name and line, then the line in words (onTextFocused);
+    // a text area that had the focus already speaks nothing of a new text, so the words are said.
     if (wasInText)
-        announce(spokenReportLine(m_grid, m_caretLine));
+        onTextFocused();
     else
         m_text->setFocus(Qt::ShortcutFocusReason);
+}
+
+void KalvetraWindow::onHelpKey()
+{
+    QWidget* focus = QApplication::focusWidget();
+    for (int c = 0; c < kColumnCount; ++c)
+        for (int r = 0; r < kRowCount; ++r)
+            if (m_tickBoxes[c][r] == focus) {
+                announce(spokenCellHelp(m_grid, r, c));
+                return;
+            }
+    announce(spokenHelp(m_grid));
 }
 
 void KalvetraWindow::onCaretMoved()
@@ -288,8 +345,11 @@ void KalvetraWindow::onCaretMoved()
     if (line == m_caretLine)
         return;
     m_caretLine = line;
-    if (m_grid.textKind() == TextKind::Report && m_text->hasFocus() && line < kRowCount)
-        announce(spokenReportLine(m_grid, line));
+    // At once, before Qt tells the screen reader of the caret's move, so that the words are
+    // heard before the line's digits: this signal comes first.
+    if (m_caretByPupil && m_grid.textKind() == TextKind::Report && m_text->hasFocus() &&
+        line < kRowCount)
+        m_announcer->sayNow(toQString(spokenReportLine(m_grid, line)), m_text);
 }
 
 void KalvetraWindow::onCellClicked(int row, int column)
@@ -313,10 +373,12 @@ void KalvetraWindow::onCommandClicked(int index, QWidget* button)
     case Command::Check:
         m_announcer->sayNow(toQString(spokenCheckResult(m_grid)), button);
         m_grid.CheckAnswers();
+        m_legendDue = true;
         break;
     case Command::Clear:
         m_announcer->sayNow(toQString(kSpokenCleared), button);
         m_grid.ClearAnswers();
+        describeText(); // the text stays, and no longer leads to the report
         break;
     }
 }
