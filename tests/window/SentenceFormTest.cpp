@@ -93,11 +93,14 @@ bool isSentence(const Recorded& event, const test::WindowProbe& probe)
                notification->role() == QAccessible::Notification;
     return event.type == QAccessible::DescriptionChanged && !event.text.isEmpty() &&
            (event.object == probe.command(Command::Check) ||
-            event.object == probe.command(Command::Clear));
+            event.object == probe.command(Command::Clear) ||
+            (event.object == probe.textArea() &&
+             event.text != toQString(spokenTextHint(probe.grid()))));
 #endif
 }
 
-// Whether a sentence pressed on a button is made by Qt on this platform (see the top).
+// Whether a sentence said at once to the focused element (a pressed button, the report's text
+// area) is made by Qt on this platform (see the top).
 constexpr bool kButtonSentenceInQt =
 #if defined(Q_OS_WIN) || QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     true;
@@ -115,8 +118,22 @@ QString fromUtf8(std::string_view text)
 struct Action {
     std::function<void(test::WindowProbe&)> before;
     std::function<QStringList(test::WindowProbe&)> act;
+    // Said at once, to the focused element: a pressed button, a line of the report.
     bool pressesAButton = false;
 };
+
+// The report of a check of nothing ticked, with the focus in it and its first line said.
+void inTheReport(test::WindowProbe& probe)
+{
+    probe.click(probe.command(Command::Check));
+    probe.textArea()->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(probe.lastWords(), toQString(spokenReportArrival(probe.grid(), 0, true)));
+}
+
+void pressKey(QKeySequence keys)
+{
+    QTest::keySequence(QApplication::focusWidget(), keys);
+}
 
 QStringList chooseByClick(test::WindowProbe& probe, int row)
 {
@@ -184,6 +201,51 @@ const std::vector<std::pair<const char*, Action>>& actions()
          {chosen(3),
           [](test::WindowProbe& probe) {
               return press(probe, Command::Check) + press(probe, Command::Check);
+          },
+          true}},
+        {"an arrow at the grid's edge",
+         {chosen(8),
+          [](test::WindowProbe& probe) {
+              probe.tickBox(8, 0)->setFocus();
+              QTest::keyClick(probe.tickBox(8, 0), Qt::Key_Down);
+              return QStringList{fromUtf8(spokenGridEdge(1, 0))};
+          }}},
+        {"the help key on a tick box",
+         {chosen(2),
+          [](test::WindowProbe& probe) {
+              probe.tickBox(2, 1)->setFocus();
+              pressKey(QKeySequence(fromUtf8(kHelpKey)));
+              return QStringList{toQString(spokenCellHelp(probe.grid(), 2, 1))};
+          }}},
+        {"the help key in the report",
+         {inTheReport,
+          [](test::WindowProbe&) {
+              pressKey(QKeySequence(fromUtf8(kHelpKey)));
+              return QStringList{fromUtf8(kSpokenReportLegend)};
+          }}},
+        {"the report key, to a new report",
+         {[](test::WindowProbe& probe) {
+              probe.click(probe.command(Command::Check));
+              probe.tickBox(0, 0)->setFocus();
+          },
+          [](test::WindowProbe& probe) {
+              pressKey(QKeySequence(fromUtf8(kReportKey)));
+              return QStringList{toQString(spokenReportArrival(probe.grid(), 0, true))};
+          }}},
+        {"the report key after „Чисти“",
+         {[](test::WindowProbe& probe) {
+              probe.click(probe.command(Command::Check));
+              probe.click(probe.command(Command::Clear));
+          },
+          [](test::WindowProbe&) {
+              pressKey(QKeySequence(fromUtf8(kReportKey)));
+              return QStringList{fromUtf8(kSpokenNotChecked)};
+          }}},
+        {"↓ in the report",
+         {inTheReport,
+          [](test::WindowProbe& probe) {
+              QTest::keyClick(probe.textArea(), Qt::Key_Down);
+              return QStringList{toQString(spokenReportLine(probe.grid(), 1))};
           },
           true}},
         {"„Чисти“",
