@@ -248,15 +248,21 @@ bool KalvetraWindow::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
         m_caretByPupil = false;
         break;
-    case QEvent::FocusIn:
-        if (watched == m_text)
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // A click says the line it puts the caret on (onCaretMoved).
+        if (watched == m_text && reason != Qt::MouseFocusReason)
             onTextFocused();
-        else if (watched != m_text->viewport()) // a tick box
-            onBoxFocused(static_cast<QFocusEvent*>(event)->reason());
+        else if (watched != m_text && watched != m_text->viewport()) // a tick box
+            onBoxFocused(reason);
         break;
+    }
     case QEvent::FocusOut:
-        if (watched == m_text)
+        if (watched == m_text) {
             m_caretByPupil = false;
+            // A line's words may have been its description while it had the focus (Announcer).
+            describeText();
+        }
         break;
     default:
         break;
@@ -391,8 +397,13 @@ void KalvetraWindow::showText(std::string_view text)
 
 void KalvetraWindow::describeText()
 {
-    m_text->setAccessibleName(toQString(spokenTextTitle(m_grid)));
-    m_text->setAccessibleDescription(toQString(spokenTextHint(m_grid)));
+    // Only what changes: Qt tells screen readers of every call.
+    const QString name = toQString(spokenTextTitle(m_grid));
+    const QString description = toQString(spokenTextHint(m_grid));
+    if (m_text->accessibleName() != name)
+        m_text->setAccessibleName(name);
+    if (m_text->accessibleDescription() != description)
+        m_text->setAccessibleDescription(description);
 }
 
 void KalvetraWindow::announce(std::string_view words)

@@ -125,14 +125,20 @@ struct Action {
 // The report of a check of nothing ticked, with the focus in it and its first line said.
 void inTheReport(test::WindowProbe& probe)
 {
+    QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
     probe.click(probe.command(Command::Check));
     probe.textArea()->setFocus(Qt::OtherFocusReason);
     QTRY_COMPARE(probe.lastWords(), toQString(spokenReportArrival(probe.grid(), 0, true)));
 }
 
-void pressKey(QKeySequence keys)
+// A key of the window's, pressed with the focus on `focus` in the active window, as a key
+// reaches it.
+void pressKey(test::WindowProbe& probe, QWidget* focus, QKeySequence keys)
 {
-    QTest::keySequence(QApplication::focusWidget(), keys);
+    QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
+    focus->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), focus);
+    QTest::keySequence(focus, keys);
 }
 
 QStringList chooseByClick(test::WindowProbe& probe, int row)
@@ -213,23 +219,19 @@ const std::vector<std::pair<const char*, Action>>& actions()
         {"the help key on a tick box",
          {chosen(2),
           [](test::WindowProbe& probe) {
-              probe.tickBox(2, 1)->setFocus();
-              pressKey(QKeySequence(fromUtf8(kHelpKey)));
+              pressKey(probe, probe.tickBox(2, 1), QKeySequence(fromUtf8(kHelpKey)));
               return QStringList{toQString(spokenCellHelp(probe.grid(), 2, 1))};
           }}},
         {"the help key in the report",
          {inTheReport,
-          [](test::WindowProbe&) {
-              pressKey(QKeySequence(fromUtf8(kHelpKey)));
+          [](test::WindowProbe& probe) {
+              pressKey(probe, probe.textArea(), QKeySequence(fromUtf8(kHelpKey)));
               return QStringList{fromUtf8(kSpokenReportLegend)};
           }}},
         {"the report key, to a new report",
-         {[](test::WindowProbe& probe) {
-              probe.click(probe.command(Command::Check));
-              probe.tickBox(0, 0)->setFocus();
-          },
+         {[](test::WindowProbe& probe) { probe.click(probe.command(Command::Check)); },
           [](test::WindowProbe& probe) {
-              pressKey(QKeySequence(fromUtf8(kReportKey)));
+              pressKey(probe, probe.tickBox(0, 0), QKeySequence(fromUtf8(kReportKey)));
               return QStringList{toQString(spokenReportArrival(probe.grid(), 0, true))};
           }}},
         {"the report key after „Чисти“",
@@ -237,8 +239,8 @@ const std::vector<std::pair<const char*, Action>>& actions()
               probe.click(probe.command(Command::Check));
               probe.click(probe.command(Command::Clear));
           },
-          [](test::WindowProbe&) {
-              pressKey(QKeySequence(fromUtf8(kReportKey)));
+          [](test::WindowProbe& probe) {
+              pressKey(probe, probe.tickBox(0, 0), QKeySequence(fromUtf8(kReportKey)));
               return QStringList{fromUtf8(kSpokenNotChecked)};
           }}},
         {"↓ in the report",
