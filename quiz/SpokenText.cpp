@@ -207,7 +207,7 @@ std::string spokenTextHint(const AnswerGrid& grid)
     case TextKind::Report:
         break;
     }
-    return "С клавиша " + std::string(kHelpKey) + " чувате какво означават цифрите.";
+    return {};
 }
 
 std::string spokenReportLine(const AnswerGrid& grid, int row)

@@ -98,17 +98,25 @@ inline constexpr std::string_view kSpokenStartHint{
 
 // What the text area's description says of what it shows: for the statement, the start hint;
 // for a biography, whose it is and how to hear it, and the report key once there is a report;
-// for the report, the key that tells how its lines read. It is heard with every move to the
-// text area, ahead of anything the program says then, and so it is short.
+// for the report nothing, since a description is heard with every move to the text area, after
+// its line and ahead of the line's words (spokenReportArrival).
 std::string spokenTextHint(const AnswerGrid& grid);
 
-// How the report's lines read: what each line holds, what its digits mean, and that the arrows
-// say each line in words. Said once a report, the first time the focus comes to it, and on the
-// help key.
-inline constexpr std::string_view kSpokenReportLegend =
+namespace detail {
+inline constexpr std::string_view kLegendBody =
     "На всеки ред са номерът, вашият отговор и верният отговор, с по една цифра за всеки вид "
     "дейност. Нула означава без отметка, едно означава отметка, две означава грешка. Със "
     "стрелките нагоре и надолу чувате всеки ред, казан с думи.";
+inline constexpr std::string_view kLegendAgain = " Това обяснение чувате отново с клавиша ";
+inline constexpr std::string_view kFullStop = ".";
+} // namespace detail
+
+// How the report's lines read: what each line holds, what its digits mean, that the arrows say
+// each line in words and which key says all this again. Said once a report, the first time the
+// focus comes to it, and on the help key there.
+inline constexpr std::string_view kSpokenReportLegend{
+    detail::kJoined<detail::kLegendBody, detail::kLegendAgain, kHelpKey, detail::kFullStop>.data(),
+    detail::kJoined<detail::kLegendBody, detail::kLegendAgain, kHelpKey, detail::kFullStop>.size()};
 
 // A line of the kept report in words, e.g. "Ред 4, Гаврил Кръстевич, грешен. Липсва отметка
 // във втория вид.": the person, whether the row was right and, for each kind of activity the

@@ -205,8 +205,8 @@ TEST_P(TextArea, IsNamedAndDescribedByWhatItShows)
     EXPECT_EQ(spokenTextHint(grid), GetParam().hint);
 }
 
-// Short, as it is heard ahead of each line's words; the legend is said apart.
-const std::string kReportHint = "С клавиша F1 чувате какво означават цифрите.";
+// None, as it would be heard ahead of each line's words; the legend is said apart.
+const std::string kReportHint;
 
 INSTANTIATE_TEST_SUITE_P(
     Shown, TextArea,
