@@ -176,6 +176,7 @@ QWidget* KalvetraWindow::createElement(const ElementGroup& group, int index, QWi
     case ElementKind::OptionButton: {
         auto* option = new OptionButton(text, container);
         connect(option, &QRadioButton::clicked, this, [this, index] { onOptionClicked(index); });
+        option->setStepHandler([this, index](int step) { onOptionStep(index, step); });
         m_options[index] = option;
         return option;
     }
@@ -235,6 +236,17 @@ void KalvetraWindow::onOptionClicked(int row)
     showChoice();
 }
 
+void KalvetraWindow::onOptionStep(int row, int step)
+{
+    const int next = row + step;
+    if (next < 0 || next >= kRowCount)
+        return;
+    // As a click: the same choice, and whatever follows a click follows. The choice first, so
+    // that a screen reader speaks the person with the focus as chosen.
+    m_options[next]->click();
+    m_options[next]->setFocus(Qt::OtherFocusReason);
+}
+
 bool KalvetraWindow::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -258,11 +270,8 @@ bool KalvetraWindow::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::FocusOut:
-        if (watched == m_text) {
+        if (watched == m_text)
             m_caretByPupil = false;
-            // A line's words may have been its description while it had the focus (Announcer).
-            describeText();
-        }
         break;
     default:
         break;
@@ -275,7 +284,7 @@ void KalvetraWindow::onBoxFocused(Qt::FocusReason reason)
     // The keys of the grid are said once, to a keyboard user.
     if (!m_gridKeysSaid && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
         m_gridKeysSaid = true;
-        announce(kSpokenGridEntry);
+        announce(kSpokenGridEntry, Urgency::Polite);
     }
 }
 
@@ -285,42 +294,46 @@ void KalvetraWindow::onTextFocused()
     // the report follows in words, with the legend the first time for each report.
     if (m_grid.textKind() != TextKind::Report || m_caretLine >= kRowCount)
         return;
-    announce(spokenReportArrival(m_grid, m_caretLine, std::exchange(m_legendDue, false)));
+    announce(spokenReportArrival(m_grid, m_caretLine, std::exchange(m_legendDue, false)),
+             Urgency::Polite);
 }
 
 void KalvetraWindow::onCellArrow(int row, int column, int rowStep, int columnStep)
 {
     const int nextRow = row + rowStep, nextColumn = column + columnStep;
     if (nextRow < 0 || nextRow >= kRowCount || nextColumn < 0 || nextColumn >= kColumnCount) {
-        announce(spokenGridEdge(rowStep, columnStep));
+        announce(spokenGridEdge(rowStep, columnStep), Urgency::Polite);
         return;
     }
+    TickBox* next = m_tickBoxes[nextColumn][nextRow];
     if (nextRow == row) {
         // The same person's row: no choice, and the box there is as enabled as this one.
-        m_tickBoxes[nextColumn][row]->setFocus(Qt::OtherFocusReason);
+        next->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // The focus leaves the box before its row is locked: a locked box that had the focus would
-    // hand it on along the tab order, and a screen reader would speak that box first.
-    m_tickBoxes[column][row]->clearFocus();
+    // The focus goes to the next person's box before the grid locks the row it leaves, so that
+    // screen readers hear of one focus, the new box's: a locked box that had the focus would
+    // hand it on along the tab order, and taking the focus away first would tell of a focus on
+    // the box left. The grid unlocks the next row in a moment.
+    next->setEnabled(true);
+    next->setFocus(Qt::OtherFocusReason);
     m_grid.SelectPerson(nextRow);
-    m_tickBoxes[column][nextRow]->setFocus(Qt::OtherFocusReason);
     showChoice();
 }
 
 void KalvetraWindow::showChoice()
 {
-    announce(spokenText(m_grid.text()));
+    announce(spokenText(m_grid.text()), Urgency::Polite);
 }
 
 void KalvetraWindow::onReportKey()
 {
     if (!m_grid.hasReport()) {
-        announce(kSpokenNoReport);
+        announce(kSpokenNoReport, Urgency::Polite);
         return;
     }
     if (m_grid.reportCleared()) {
-        announce(kSpokenNotChecked);
+        announce(kSpokenNotChecked, Urgency::Polite);
         return;
     }
     const bool wasInText = m_text->hasFocus();
@@ -339,10 +352,10 @@ void KalvetraWindow::onHelpKey()
     for (int c = 0; c < kColumnCount; ++c)
         for (int r = 0; r < kRowCount; ++r)
             if (m_tickBoxes[c][r] == focus) {
-                announce(spokenCellHelp(m_grid, r, c));
+                announce(spokenCellHelp(m_grid, r, c), Urgency::Polite);
                 return;
             }
-    announce(spokenHelp(m_grid));
+    announce(spokenHelp(m_grid), Urgency::Polite);
 }
 
 void KalvetraWindow::onCaretMoved()
@@ -351,24 +364,26 @@ void KalvetraWindow::onCaretMoved()
     if (line == m_caretLine)
         return;
     m_caretLine = line;
-    // At once, before Qt tells the screen reader of the caret's move, so that the words are
-    // heard before the line's digits: this signal comes first.
+    // Before Qt tells the screen reader of the caret's move, so that the words are heard before
+    // the line's digits: this signal comes first, and neither Orca cuts a sentence for the next.
     if (m_caretByPupil && m_grid.textKind() == TextKind::Report && m_text->hasFocus() &&
         line < kRowCount)
-        m_announcer->sayNow(toQString(spokenReportLine(m_grid, line)), m_text);
+        m_announcer->sayNow(toQString(spokenReportLine(m_grid, line)), Urgency::Polite, m_text,
+                            Moment::BeforeChanges);
 }
 
 void KalvetraWindow::onCellClicked(int row, int column)
 {
-    const bool wasGreyed = m_grid.cell(row, column) == CellState::Greyed;
-    m_grid.clickCell(row, column);
     // A change of the box is spoken by the screen reader itself; a click on a locked box
     // changes nothing, and the ear is told why; a greyed box no longer says that it is wrong,
-    // and the ear is told that its row waits for a check.
+    // and the ear is told, with the change, what it is now and that its row waits for a check.
     if (!m_grid.isEnabled(row, column))
-        announce(spokenLockedCell(m_grid.content(), row, column));
-    else if (wasGreyed)
-        announce(spokenChangedGreyedCell(m_grid.content(), row, column, m_grid.cell(row, column)));
+        announce(spokenLockedCell(m_grid.content(), row, column), Urgency::Polite);
+    else if (m_grid.cell(row, column) == CellState::Greyed)
+        m_announcer->sayNow(toQString(spokenChangedGreyedCell(m_grid.content(), row, column,
+                                                              m_grid.clickedState(row, column))),
+                            Urgency::Polite, m_tickBoxes[column][row], Moment::WithFocusedChange);
+    m_grid.clickCell(row, column);
 }
 
 void KalvetraWindow::onCommandClicked(int index, QWidget* button)
@@ -377,12 +392,14 @@ void KalvetraWindow::onCommandClicked(int index, QWidget* button)
     // The sentence goes out before the boxes change (see Announcer::sayNow); what checking
     // will find is what it finds.
     case Command::Check:
-        m_announcer->sayNow(toQString(spokenCheckResult(m_grid)), button);
+        m_announcer->sayNow(toQString(spokenCheckResult(m_grid)), Urgency::Important, button,
+                            Moment::BeforeChanges);
         m_grid.CheckAnswers();
         m_legendDue = true;
         break;
     case Command::Clear:
-        m_announcer->sayNow(toQString(kSpokenCleared), button);
+        m_announcer->sayNow(toQString(kSpokenCleared), Urgency::Important, button,
+                            Moment::BeforeChanges);
         m_grid.ClearAnswers();
         describeText(); // the text stays, and no longer leads to the report
         break;
@@ -406,9 +423,9 @@ void KalvetraWindow::describeText()
         m_text->setAccessibleDescription(description);
 }
 
-void KalvetraWindow::announce(std::string_view words)
+void KalvetraWindow::announce(std::string_view words, Urgency urgency)
 {
-    m_announcer->say(toQString(words));
+    m_announcer->say(toQString(words), urgency);
 }
 
 void KalvetraWindow::cellChanged(int row, int column, CellState state)
@@ -425,6 +442,10 @@ void KalvetraWindow::enabledChanged(int row, int column, bool enabled)
 
 void KalvetraWindow::selectionChanged(std::optional<int> row)
 {
+    // Tab and Shift+Tab come into the persons on the chosen one, as into any group of option
+    // buttons; the others are reached by the arrows (and the mouse).
+    for (int r = 0; r < kRowCount; ++r)
+        m_options[r]->setFocusPolicy(!row || r == *row ? Qt::StrongFocus : Qt::ClickFocus);
     if (row) {
         m_options[*row]->setChecked(true);
         return;
