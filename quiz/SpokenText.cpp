@@ -169,19 +169,24 @@ std::string spokenCellHelp(const AnswerGrid& grid, int row, int column)
     spoken += kColumnWords[column];
     spoken += " вид дейност, ";
     spoken += stateWords(content, row, column, grid.cell(row, column));
-    if (!grid.isEnabled(row, column)) {
-        spoken += ", ";
-        spoken += kSpokenLocked;
-    }
     spoken += ". ";
+    if (!grid.isEnabled(row, column))
+        spoken += "Полето е заключено. ";
     spoken += kSpokenGridKeys;
     return spoken;
 }
 
 std::string spokenHelp(const AnswerGrid& grid)
 {
-    if (grid.textKind() == TextKind::Report)
+    switch (grid.textKind()) {
+    case TextKind::Report:
         return std::string(kSpokenReportLegend);
+    case TextKind::Statement:
+        // The start hint ends with the grid's keys already.
+        return spokenTextHint(grid);
+    case TextKind::Biography:
+        break;
+    }
     return spokenTextHint(grid) + " " + std::string(kSpokenGridKeys);
 }
 

@@ -282,12 +282,14 @@ TEST(GridEdge, SaysWhichEdgeTheArrowMet)
 TEST(Help, SaysWhereThePupilIsAndTheKeysThere)
 {
     AnswerGrid grid(test::testContent());
+    // The statement's hint ends with the keys: they are said once.
+    EXPECT_EQ(spokenHelp(grid), kSpokenStartHint);
     grid.SelectPerson(1);
     grid.clickCell(1, 0);
     const std::string keys(kSpokenGridKeys);
     EXPECT_EQ(spokenCellHelp(grid, 1, 0), "Второ лице, първи вид дейност, с отметка. " + keys);
     EXPECT_EQ(spokenCellHelp(grid, 0, 2),
-              "Първо лице, трети вид дейност, без отметка, заключено. " + keys);
+              "Първо лице, трети вид дейност, без отметка. Полето е заключено. " + keys);
     EXPECT_EQ(spokenHelp(grid),
               "Биографията на Второ лице се прочита с командата Прочитане на всичко. " + keys);
     grid.CheckAnswers();
