@@ -73,7 +73,7 @@ check_format() {
 case "${1:-}" in
 run)
     install_missing "${RUN_PACKAGES[@]}"
-    build build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    build build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF
     exec build/release/window/kalvetra
     ;;
 test-packages)
@@ -84,6 +84,9 @@ test-packages)
 test)
     install_missing "${TEST_PACKAGES[@]}"
     check_format
+    # The run command's build (-O3), with warnings as errors: the first build a newcomer sees
+    # stays silent.
+    build build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
     # The Windows build, whose tests (label windows) run it under Wine. KALVETRA_WINDOWS_BUILT
     # names one made already (by windows/build.sh on Debian 12, for tools/debian13.sh), to be
     # tested as it is: one Qt for Windows and one installer for both releases.
