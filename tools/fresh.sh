@@ -66,6 +66,8 @@ echo "fresh: root made in $(seconds "$start")"
 
 user=newcomer
 home=/home/$user
+# The user first (sudo's group is there already), then the clone in the user's home.
+chroot "$root" useradd --create-home --shell /bin/bash --groups sudo "$user"
 git clone --quiet --no-local "$tree" "$root$home/kalvetra"
 echo "fresh: testing commit $commit (only what is committed is in the clone)"
 printf 'nameserver 10.0.2.3\n' >"$root/etc/resolv.conf" # slirp4netns's DNS
@@ -101,12 +103,11 @@ start=$(date +%s)
 in_root bash -e -c "
     { apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends git sudo; } \
         >/var/log/kalvetra-prepare.log 2>&1 || { tail -n 20 /var/log/kalvetra-prepare.log >&2; exit 1; }
-    useradd --create-home --shell /bin/bash --groups sudo $NEWCOMER
     printf \"%s ALL=(ALL:ALL) NOPASSWD: ALL\n\" $NEWCOMER >/etc/sudoers.d/$NEWCOMER
     chmod 440 /etc/sudoers.d/$NEWCOMER
     chown -R $NEWCOMER: $HOME_DIR
 "
-echo "fresh: git, sudo and the user $NEWCOMER in the root: $(seconds "$start")"
+echo "fresh: git and sudo in the root, $NEWCOMER may sudo: $(seconds "$start")"
 
 Xvfb :7 -screen 0 1280x1024x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
 xvfb=$!

@@ -6,7 +6,10 @@
 # Sourced by tools/dev.sh, tools/debian13.sh and tools/fresh.sh.
 install_missing() {
     local missing=() package
+    local -A seen=()
     for package in "$@"; do
+        [ -z "${seen[$package]:-}" ] || continue
+        seen[$package]=1
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
             missing+=("$package")
     done
