@@ -22,11 +22,12 @@ cd "$(dirname "$0")/.."
 if [ "${VERSION_ID%%.*}" = 12 ]; then LIBERATION=fonts-liberation2; else LIBERATION=fonts-liberation; fi
 # install_missing leaves Recommends out, so the lists name what is only recommended but needed:
 # Qt's xcb platform plugin (qt6-qpa-plugins, a Recommends of libqt6gui6), Orca's voice
-# (speech-dispatcher-espeak-ng, a Recommends of speech-dispatcher).
+# (speech-dispatcher-espeak-ng, a Recommends of speech-dispatcher), dpkg-buildpackage's
+# build-essential (a Recommends of dpkg-dev).
 RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins libfontconfig-dev libxcb1-dev
               qt6-translations-l10n "$LIBERATION" python3-markdown)
 PACKAGE_PACKAGES=(g++ cmake ninja-build qt6-base-dev libfontconfig-dev libxcb1-dev python3-markdown
-                  debhelper dpkg-dev lintian)
+                  build-essential debhelper dpkg-dev lintian)
 WINDOWS_PACKAGES=("${RUN_PACKAGES[@]}" python3 dpkg-dev g++-mingw-w64-x86-64-posix googletest wixl
                   msitools osslsigncode)
 # The Windows build's tests run it under Wine, on Xvfb.
