@@ -34,6 +34,8 @@ KALVETRA_APT_LOG=${TMPDIR:-/tmp}/kalvetra-fresh-apt.log \
     install_missing debootstrap debian-archive-keyring gpgv util-linux mount iproute2 slirp4netns \
     xvfb xdotool git
 
+# Through sudo, git sees another user's repository: it is the developer's own tree, read only.
+git() { command git -c safe.directory="*" "$@"; }
 commit=$(git rev-parse HEAD)
 work=$(mktemp -d "${KALVETRA_FRESH_DIR:-/var/tmp}/kalvetra-fresh.XXXXXX")
 root=$work/root
