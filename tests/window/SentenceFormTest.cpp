@@ -236,6 +236,9 @@ void SentenceFormTest::eachSentenceOnceInThePlatformsForm()
     const Action& action = actions().at(std::size_t(index)).second;
     test::WindowProbe probe(test::testContent());
     QVERIFY2(probe.complete(), probe.problem());
+    // The arrow keys move from the application's focus widget, which the window has only once
+    // it is active: on a loaded machine that comes after the first events.
+    QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
     action.before(probe);
     QCoreApplication::processEvents();
     recorded().clear();
