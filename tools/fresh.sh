@@ -15,7 +15,8 @@
 #
 # It prints each step's wall time and the root's size at the end (its peak: nothing is deleted
 # before). KALVETRA_TEST_EXCLUDE is passed on to the test command; KALVETRA_FRESH_DIR is where the
-# root is made (default /var/tmp; about 10 GB on Debian 12).
+# root is made (default /var/tmp; about 9 GB on Debian 12), KALVETRA_FRESH_LOGS where the two
+# commands' logs go (default build/fresh).
 #
 # usage: bash tools/dev.sh fresh   (as root, or through sudo)
 set -euo pipefail
@@ -23,7 +24,8 @@ cd "$(dirname "$0")/.."
 tree=$PWD
 if [ "$(id -u)" -ne 0 ]; then
     exec sudo env KALVETRA_TEST_EXCLUDE="${KALVETRA_TEST_EXCLUDE:-}" \
-        KALVETRA_FRESH_DIR="${KALVETRA_FRESH_DIR:-}" bash "$0" "$@"
+        KALVETRA_FRESH_DIR="${KALVETRA_FRESH_DIR:-}" KALVETRA_FRESH_LOGS="${KALVETRA_FRESH_LOGS:-}" \
+        bash "$0" "$@"
 fi
 . /etc/os-release
 . tools/install_missing.sh
