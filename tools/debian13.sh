@@ -190,4 +190,4 @@ inside --net --qt-ro '
 ' CI="${CI:-}" KALVETRA_TEST_EXCLUDE="$excluded" DESKTOP_ID="$desktop_id" \
     KALVETRA_WINDOWS_BUILT="$windows_build"
 left_out=${excluded//[\^\$]/}
-echo "Debian 13 leg: passed (${left_out:+left out: $left_out}${left_out:-nothing left out})"
+echo "Debian 13 leg: passed (${left_out:+left out: }${left_out:-nothing left out})"
