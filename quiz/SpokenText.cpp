@@ -237,7 +237,7 @@ std::string spokenTextHint(const AnswerGrid& grid)
         spoken += grid.content().name(grid.textPerson());
         spoken += " се прочита с командата Прочитане на всичко.";
         if (grid.hasReport() && !grid.reportCleared())
-            spoken += " " + reportKeyHint();
+            spoken.append(" ").append(reportKeyHint());
         return spoken;
     }
     case TextKind::Report:

@@ -39,6 +39,13 @@ if [ "$(id -u)" -ne 0 ]; then
         KALVETRA_TEST_EXCLUDE="${KALVETRA_TEST_EXCLUDE:-}" bash "$0" "$@"
 fi
 
+# What this script and tools/make_root.sh run beyond Debian's essential packages: debootstrap
+# (with the archive's keys and gpgv, which it checks the archive's signatures with), unshare,
+# setpriv, flock and findmnt (util-linux, mount), ip (iproute2).
+. tools/install_missing.sh
+KALVETRA_APT_LOG=$cache/debian13/apt.log \
+    install_missing debootstrap debian-archive-keyring gpgv util-linux mount iproute2 tar findutils
+
 # Tests the Debian 13 leg leaves out until the work they wait for lands, each as
 # "NAME|reason" (printed); none now.
 leave_out=(
@@ -74,41 +81,6 @@ root=$base/root
 mkdir -p "$base"
 exec 9>"$base/lock"
 flock 9
-
-# The machine's Debian archive and security archive with their components, from its APT
-# sources in either format: "SUITE URI COMPONENTS..." for each suite.
-suites() {
-    local file
-    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -f "$file" ] || continue
-        awk '$1 == "deb" { i = 2; if ($i ~ /^\[/) { while ($i !~ /\]$/) ++i; ++i }
-                           printf "%s %s", $(i + 1), $i
-                           for (j = i + 2; j <= NF; ++j) printf " %s", $j
-                           print "" }' "$file"
-    done
-    for file in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$file" ] || continue
-        awk 'BEGIN { RS = "" }
-             { types = uris = suites = components = ""; n = split($0, lines, "\n")
-               for (i = 1; i <= n; ++i) {
-                   if (lines[i] ~ /^#/) continue
-                   split(lines[i], kv, /:[ \t]*/)
-                   value = substr(lines[i], index(lines[i], ":") + 1); sub(/^[ \t]+/, "", value)
-                   if (kv[1] == "Types") types = value
-                   if (kv[1] == "URIs") { split(value, u, /[ \t]+/); uris = u[1] }
-                   if (kv[1] == "Suites") suites = value
-                   if (kv[1] == "Components") components = value }
-               if (types !~ /(^|[ \t])deb($|[ \t])/) next
-               m = split(suites, s, /[ \t]+/)
-               for (j = 1; j <= m; ++j) print s[j], uris, components }' "$file"
-    done
-}
-archive() { suites | awk -v suite="$1" '$1 == suite { $1 = ""; sub(/^ /, ""); print; exit }'; }
-mirror=$(archive "$VERSION_CODENAME" | cut -d ' ' -f 1)
-[ -n "$mirror" ] || { echo "debian13.sh: no APT source for $VERSION_CODENAME on this machine" >&2; exit 1; }
-security=$(archive "$VERSION_CODENAME-security" | cut -d ' ' -f 1)
-# Every package the tests need is in main.
-components=main
 
 # Runs a command in the root: in a mount and PID namespace of its own (with --net also a network
 # namespace with loopback alone), /proc, /dev, a fresh /tmp and /run, and this tree and Qt for
@@ -148,42 +120,13 @@ inside() {
     return "$status"
 }
 
-# The root, made in a new folder and moved into place only when complete: a folder an
-# interrupted run left is made again.
+# The root, made once (tools/make_root.sh makes it complete or not at all).
 if [ ! -d "$root" ]; then
-    new=$base/new
-    if findmnt -rn -o TARGET | grep -qF "$new"; then
-        echo "debian13.sh: $new has mounts; unmount them first" >&2
-        exit 1
-    fi
-    rm -rf "$new"
-    echo "Making the Debian 13 root from $mirror (about 2 minutes)"
-    # In a mount namespace of its own, so that debootstrap's mounts of /proc and /sys go with it.
-    setpriv --pdeathsig KILL unshare --mount --propagation private --fork --kill-child \
-        debootstrap --variant=minbase --components="$components" trixie "$new" "$mirror" \
-        >"$base/debootstrap.log" 2>&1 9>&- &
+    bash tools/make_root.sh trixie "$root" 9>&- &
     running=$!
-    wait "$running" || {
-        tail -n 20 "$base/debootstrap.log" >&2
-        echo "debootstrap failed; its log: $base/debootstrap.log" >&2
-        exit 1
-    }
+    wait "$running"
     running=
-    rm -f "$new/etc/apt/sources.list"
-    {
-        printf 'Types: deb\nURIs: %s\nSuites: trixie trixie-updates\nComponents: %s\n' "$mirror" "$components"
-        printf 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg\n'
-        if [ -n "$security" ]; then
-            printf '\nTypes: deb\nURIs: %s\nSuites: trixie-security\nComponents: %s\n' "$security" "$components"
-            printf 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg\n'
-        fi
-    } >"$new/etc/apt/sources.list.d/debian.sources"
-    # No services start in the root: the tests start what they need themselves.
-    printf '#!/bin/sh\nexit 101\n' >"$new/usr/sbin/policy-rc.d"
-    chmod 755 "$new/usr/sbin/policy-rc.d"
-    mv "$new" "$root"
 fi
-[ -n "$security" ] || echo "Debian 13 root: this machine has no security archive configured; trixie-security left out"
 
 # The tree as it stands (tracked and untracked files, not what git ignores), the root's build
 # folders kept.
@@ -212,9 +155,15 @@ mkdir -p "$cache/qt-windows"
 
 echo "Debian 13 root: updating it and installing what the test command needs"
 inside '
-    dpkg --configure -a
-    apt-get update -qq
-    apt-get -y -qq -o Dpkg::Options::=--force-confold upgrade
+    {
+        dpkg --configure -a
+        apt-get update -q
+        apt-get -y -q -o Dpkg::Options::=--force-confold upgrade
+    } >/var/log/kalvetra-upgrade.log 2>&1 || {
+        tail -n 20 /var/log/kalvetra-upgrade.log >&2
+        echo "Debian 13 root: the upgrade failed; its log: /var/log/kalvetra-upgrade.log in the root" >&2
+        exit 1
+    }
     cd /work/kalvetra
     bash tools/dev.sh test-packages
 '
@@ -240,4 +189,5 @@ inside --net --qt-ro '
     fi
 ' CI="${CI:-}" KALVETRA_TEST_EXCLUDE="$excluded" DESKTOP_ID="$desktop_id" \
     KALVETRA_WINDOWS_BUILT="$windows_build"
-echo "Debian 13 leg: passed (left out: ${excluded//[\^\$]/})"
+left_out=${excluded//[\^\$]/}
+echo "Debian 13 leg: passed (${left_out:+left out: }${left_out:-nothing left out})"

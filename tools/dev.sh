@@ -12,6 +12,7 @@
 #   bash tools/dev.sh windows cross-build for Windows: build/windows/kalvetra-<version>-x64.msi
 #                             and kalvetra-<version>-win64.zip (Qt for Windows is built once per
 #                             machine, see windows/build_qt.sh)
+#   bash tools/dev.sh fresh   run and test as a newcomer would, in a fresh root (tools/fresh.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,10 +20,14 @@ cd "$(dirname "$0")/.."
 # fonts-liberation2 is an empty transitional package).
 . /etc/os-release
 if [ "${VERSION_ID%%.*}" = 12 ]; then LIBERATION=fonts-liberation2; else LIBERATION=fonts-liberation; fi
-RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev libfontconfig-dev libxcb1-dev
+# install_missing leaves Recommends out, so the lists name what is only recommended but needed:
+# Qt's xcb platform plugin (qt6-qpa-plugins, a Recommends of libqt6gui6), Orca's voice
+# (speech-dispatcher-espeak-ng, a Recommends of speech-dispatcher), dpkg-buildpackage's
+# build-essential (a Recommends of dpkg-dev).
+RUN_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-qpa-plugins libfontconfig-dev libxcb1-dev
               qt6-translations-l10n "$LIBERATION" python3-markdown)
 PACKAGE_PACKAGES=(g++ cmake ninja-build qt6-base-dev libfontconfig-dev libxcb1-dev python3-markdown
-                  debhelper dpkg-dev lintian)
+                  build-essential debhelper dpkg-dev lintian)
 WINDOWS_PACKAGES=("${RUN_PACKAGES[@]}" python3 dpkg-dev g++-mingw-w64-x86-64-posix googletest wixl
                   msitools osslsigncode)
 # The Windows build's tests run it under Wine, on Xvfb.
@@ -30,26 +35,14 @@ WINE_PACKAGES=("${WINDOWS_PACKAGES[@]}" wine wine64 msitools xvfb x11-utils xdot
                dbus "$LIBERATION" fontconfig openssl)
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${WINE_PACKAGES[@]}" libgtest-dev
                python3 xvfb x11-utils xdotool imagemagick desktop-file-utils appstream valgrind
-               clang-format man-db orca speech-dispatcher espeak-ng dbus at-spi2-core locales
+               clang-format man-db orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng dbus at-spi2-core locales
                fonts-dejavu-core fontconfig qt6-wayland devscripts python3-gi gir1.2-atspi-2.0)
 BENCH_PACKAGES=("${RUN_PACKAGES[@]}" libbenchmark-dev libx11-dev libxdamage-dev libxfixes-dev
                 libxtst-dev xvfb x11-utils xdotool fontconfig)
 # The test command builds the benchmarks too.
 TEST_PACKAGES+=("${BENCH_PACKAGES[@]}")
 
-install_missing() {
-    local missing=() package
-    for package in "$@"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-            missing+=("$package")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    local sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
-}
+. tools/install_missing.sh
 
 # build DIR [cmake options...]
 build() {
@@ -73,7 +66,7 @@ check_format() {
 case "${1:-}" in
 run)
     install_missing "${RUN_PACKAGES[@]}"
-    build build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    build build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF
     exec build/release/window/kalvetra
     ;;
 test-packages)
@@ -84,6 +77,9 @@ test-packages)
 test)
     install_missing "${TEST_PACKAGES[@]}"
     check_format
+    # The run command's build (-O3), with warnings as errors: the first build a newcomer sees
+    # stays silent.
+    build build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
     # The Windows build, whose tests (label windows) run it under Wine. KALVETRA_WINDOWS_BUILT
     # names one made already (by windows/build.sh on Debian 12, for tools/debian13.sh), to be
     # tested as it is: one Qt for Windows and one installer for both releases.
@@ -118,12 +114,15 @@ package)
     lintian --fail-on error,warning --info "$deb"
     echo "$deb"
     ;;
+fresh)
+    bash tools/fresh.sh
+    ;;
 windows)
     install_missing "${WINDOWS_PACKAGES[@]}"
     bash windows/build.sh build/windows
     ;;
 *)
-    echo "usage: bash tools/dev.sh run|test|bench|package|windows|test-packages" >&2
+    echo "usage: bash tools/dev.sh run|test|bench|package|windows|fresh|test-packages" >&2
     exit 2
     ;;
 esac

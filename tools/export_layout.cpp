@@ -43,14 +43,17 @@ std::string quoted(std::string_view text)
 
 std::string colour(Rgb rgb)
 {
-    return "[" + std::to_string(rgb.red) + ", " + std::to_string(rgb.green) + ", " +
-           std::to_string(rgb.blue) + "]";
+    std::string json = "[";
+    json.append(std::to_string(rgb.red)).append(", ").append(std::to_string(rgb.green));
+    return json.append(", ").append(std::to_string(rgb.blue)).append("]");
 }
 
 std::string rect(PixelRect box)
 {
-    return "[" + std::to_string(box.left) + ", " + std::to_string(box.top) + ", " +
-           std::to_string(box.width) + ", " + std::to_string(box.height) + "]";
+    std::string json = "[";
+    json.append(std::to_string(box.left)).append(", ").append(std::to_string(box.top));
+    json.append(", ").append(std::to_string(box.width)).append(", ");
+    return json.append(std::to_string(box.height)).append("]");
 }
 
 const char* kindName(ElementKind kind)

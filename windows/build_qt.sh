@@ -54,6 +54,12 @@ fi
 rm -rf "$home"
 mkdir -p "$home"
 
+step_failed() {
+    tail -n 40 "$home/$1.log" >&2
+    echo "build_qt.sh: Qt's $1 failed; its log is $home/$1.log" >&2
+    exit 1
+}
+
 # The private APT configuration: deb-src lines for the Debian suites the machine uses.
 apt=$cache/apt
 mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/sources.list.d"
@@ -95,8 +101,12 @@ Dir::Cache::srcpkgcache "";
 APT::Sandbox::User "root";
 EOF
 export APT_CONFIG=$apt/apt.conf
-apt-get update -qq
-(cd "$home" && apt-get source -qq --only-source "qt6-base=$version")
+# Measured: about 2 minutes on 15 cores, 14 on 2, so about 30 minutes of one core in all.
+echo "Building Qt for Windows ($version) once for this machine: about $(( (30 + jobs - 1) / jobs ))" \
+     "minutes with $jobs jobs; its logs: $home/*.log" >&2
+# dpkg-source's warnings about Debian's own patches (harmless) go to the log with apt's lines.
+(apt-get update -q && cd "$home" && apt-get source -q --only-source "qt6-base=$version") \
+    >"$home/source.log" 2>&1 || step_failed source
 source=$(find "$home" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*')
 # dpkg-source applied debian/patches in series order; it lists them as it does.
 if [ -f "$source/debian/patches/series" ]; then
@@ -104,11 +114,6 @@ if [ -f "$source/debian/patches/series" ]; then
         { echo "build_qt.sh: Debian's patches are not all applied" >&2; exit 1; }
 fi
 
-step_failed() {
-    tail -n 40 "$home/$1.log" >&2
-    echo "build_qt.sh: Qt's $1 failed; its log is $home/$1.log" >&2
-    exit 1
-}
 cmake -S "$source" -B "$home/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64.cmake" \
     -DQT_HOST_PATH=/usr \

@@ -26,7 +26,7 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-apt_get() { DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -y -q "$@"; }
+apt_get() { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -y -q "$@"; }
 if dpkg-query -W -f='${Status}' kalvetra 2>/dev/null | grep -q 'ok installed'; then
     echo "kalvetra was installed already; purging it first"
     apt_get purge kalvetra >/dev/null
