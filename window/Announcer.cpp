@@ -2,6 +2,9 @@
 #include "window/Announcer.h"
 
 #include "window/AtSpiSignals.h"
+#ifdef Q_OS_WIN
+#include "window/UiaNotification.h"
+#endif
 
 #include <QAccessibleObject>
 #include <QEvent>
@@ -82,7 +85,12 @@ void Announcer::speak(const QString& words, QWidget* focused, bool atOnce)
 
 void Announcer::announce(const QString& words, bool atOnce)
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#ifdef Q_OS_WIN
+    // Raised by the program, whatever Qt's version: Qt 6.4 raises every notification as one that
+    // cuts the focus speech, and Qt 6.8 one that is important as one that does not. Words said
+    // at once are important (the result of a command), the others wait their turn.
+    raiseUiaNotification(m_window, words, atOnce);
+#elif QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent event(m_window, words);
     event.setPoliteness(atOnce ? QAccessible::AnnouncementPoliteness::Assertive
                                : QAccessible::AnnouncementPoliteness::Polite);
@@ -91,11 +99,8 @@ void Announcer::announce(const QString& words, bool atOnce)
     // Qt 6.4 only: no announcements in its AT-SPI adaptor.
     sendAnnouncement(m_window, words, atOnce);
 #else
-    // Qt 6.4 only: its UI Automation bridge raises a notification (most recent first) for a
-    // value change that carries a string; the window has no value that a reader would read.
+    Q_UNUSED(words);
     Q_UNUSED(atOnce);
-    QAccessibleValueChangeEvent event(m_window, words);
-    QAccessible::updateAccessibility(&event);
 #endif
 }
 

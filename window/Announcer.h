@@ -13,8 +13,9 @@ namespace kalvetra {
 // without anything appearing on the screen, in the form that the platform's bridge and the
 // reader at hand take:
 // - on Windows, from the window (the root of what UI Automation sees of the program, there from
-//   the start, and always in the foreground while the pupil works), as a UIA notification:
-//   Qt 6.8 raises one for a QAccessibleAnnouncementEvent, Qt 6.4 for a string value change;
+//   the start, and always in the foreground while the pupil works), as a UIA notification the
+//   program raises itself (UiaNotification.h): sayNow's as important, say's as one that waits
+//   until the focus has been spoken;
 // - on Linux, to a reader that listens for announcements (Orca 48), as an announcement from
 //   the window: Qt 6.8 sends a QAccessibleAnnouncementEvent, the program sends it on Qt 6.4;
 // - on Linux, to a reader that does not (Orca 43): as a new description of the focused element

@@ -4,8 +4,9 @@
 // QAccessible::installUpdateHandler (internal to Qt, as Qt's own accessibility tests use it),
 // with accessibility active the way a screen reader makes it active. Per action, the sentence
 // must go out once, current and whole, in the one form the platform's bridge turns into speech:
-// - Windows: from the window, a QAccessibleAnnouncementEvent (Qt 6.8) or a value change carrying
-//   the words as a string (Qt 6.4), which Qt's UI Automation bridge raises as a notification;
+// - Windows: from the window, a UI Automation notification the program raises itself
+//   (raiseUiaNotification, which this test replaces to record it), important for the result of a
+//   command and not for the others;
 // - Linux, with no reader that takes announcements: the invisible notification shown with the
 //   words as its name, or a new description of the pressed button (made by Qt only on 6.8; on
 //   6.4 the program sends it on the bus itself, which AccessibilityEventsTest checks).
@@ -16,6 +17,9 @@
 #include "testsupport/WindowProbe.h"
 #include "window/Announcer.h"
 #include "window/layout/QtConversions.h"
+#ifdef Q_OS_WIN
+#include "window/UiaNotification.h"
+#endif
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -36,6 +40,10 @@ struct Recorded {
     QAccessible::Event type;
     QObject* object;
     QString text; // the value, message, name or description the event brings
+    // A UI Automation notification the program raised (not an event of Qt's), and whether it
+    // was raised as important.
+    bool raised = false;
+    bool important = false;
 };
 
 std::vector<Recorded>& recorded()
@@ -73,17 +81,25 @@ void record(QAccessibleEvent* event)
     recorded().push_back({event->type(), event->object(), text});
 }
 
+} // namespace
+
+#ifdef Q_OS_WIN
+// The program's raise, replaced: the linker takes this definition before the window library's
+// (whose file holds that function alone), so the notification is recorded instead of raised.
+void kalvetra::raiseUiaNotification(QWidget* window, const QString& words, bool important)
+{
+    recorded().push_back({QAccessible::InvalidEvent, window, words, true, important});
+}
+#endif
+
+namespace {
+
 // Whether `event` carries a sentence in the form this platform's bridge speaks: from the
 // window (Windows), or from the notification or the pressed button (Linux).
 bool isSentence(const Recorded& event, const test::WindowProbe& probe)
 {
 #ifdef Q_OS_WIN
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    const QAccessible::Event form = QAccessible::Announcement;
-#else
-    const QAccessible::Event form = QAccessible::ValueChanged;
-#endif
-    return event.type == form && event.object == probe.window.get();
+    return event.raised && event.object == probe.window.get();
 #else
     auto* announcer = probe.window->findChild<Announcer*>();
     QAccessibleInterface* notification =
@@ -97,7 +113,8 @@ bool isSentence(const Recorded& event, const test::WindowProbe& probe)
 #endif
 }
 
-// Whether a sentence pressed on a button is made by Qt on this platform (see the top).
+// Whether a sentence pressed on a button is seen here on this platform: made by Qt, or raised
+// by the program through UI Automation (see the top).
 constexpr bool kButtonSentenceInQt =
 #if defined(Q_OS_WIN) || QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     true;
@@ -259,6 +276,17 @@ void SentenceFormTest::eachSentenceOnceInThePlatformsForm()
     // Nothing more than the words: no second copy, and nothing stale after them.
     QCoreApplication::processEvents();
     QCOMPARE(sentences(), words);
+#ifdef Q_OS_WIN
+    // The result of a command cuts what the reader says; every other sentence waits its turn,
+    // so that the focus is heard first.
+    for (const Recorded& event : recorded())
+        if (isSentence(event, probe))
+            QVERIFY2(event.important == action.pressesAButton,
+                     qPrintable(QStringLiteral("raised as %1: %2")
+                                    .arg(event.important ? QStringLiteral("important")
+                                                         : QStringLiteral("not important"),
+                                         event.text)));
+#endif
 }
 
 KALVETRA_GUI_TEST_MAIN(SentenceFormTest)
