@@ -124,10 +124,14 @@ std::string spokenLockedCell(const QuizContent& content, int row, int column)
     return spoken;
 }
 
-std::string spokenCell(const QuizContent& content, int row, int column, CellState state)
+std::string spokenCell(const QuizContent& content, int row, int column, CellState state,
+                       CellStateInName inName)
 {
-    std::string spoken(stateWords(content, row, column, state));
-    spoken += ", ";
+    std::string spoken;
+    if (state == CellState::Greyed || inName == CellStateInName::Always) {
+        spoken = stateWords(content, row, column, state);
+        spoken += ", ";
+    }
     spoken += kColumnWords[column];
     spoken += ", ";
     spoken += content.name(row);

@@ -3,6 +3,7 @@
 
 #include "quiz/SpokenText.h"
 #include "window/Announcer.h"
+#include "window/ChoiceAccessible.h"
 #include "window/QueuedPress.h"
 #include "window/ReaderWidgets.h"
 #include "window/TickBox.h"
@@ -10,6 +11,7 @@
 #include "window/layout/LayoutTable.h"
 #include "window/layout/QtConversions.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -53,7 +55,8 @@ QString readerName(const ElementGroup& group, int index, const QuizContent& cont
 {
     switch (group.kind) {
     case ElementKind::TickBox:
-        return toQString(spokenCell(content, index, group.column, CellState::Clear));
+        return toQString(
+            spokenCell(content, index, group.column, CellState::Clear, kCellStateInName));
     case ElementKind::Label:
         return group.text == TextSource::Heading ? toQString(spokenCategory(content, index))
                                                  : QString();
@@ -253,11 +256,14 @@ void KalvetraWindow::onCellArrow(int row, int column, int rowStep, int columnSte
         m_tickBoxes[nextColumn][row]->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // The focus leaves the box before its row is locked: a locked box that had the focus would
-    // hand it on along the tab order, and a screen reader would speak that box first.
-    m_tickBoxes[column][row]->clearFocus();
+    // The focus goes to the next person's box before this row is locked: a locked box that had
+    // the focus would hand it on along the tab order, and taking the focus away first
+    // (clearFocus) tells screen readers of a focus on the box left. The box is unlocked here a
+    // moment before the grid unlocks its row.
+    TickBox* next = m_tickBoxes[column][nextRow];
+    next->setEnabled(true);
+    next->setFocus(Qt::OtherFocusReason);
     m_grid.SelectPerson(nextRow);
-    m_tickBoxes[column][nextRow]->setFocus(Qt::OtherFocusReason);
     showChoice();
 }
 
@@ -341,7 +347,8 @@ void KalvetraWindow::announce(std::string_view words)
 void KalvetraWindow::cellChanged(int row, int column, CellState state)
 {
     TickBox* box = m_tickBoxes[column][row];
-    box->setAccessibleName(toQString(spokenCell(m_grid.content(), row, column, state)));
+    box->setAccessibleName(
+        toQString(spokenCell(m_grid.content(), row, column, state, kCellStateInName)));
     box->showState(toCheckState(state));
 }
 
@@ -354,6 +361,12 @@ void KalvetraWindow::selectionChanged(std::optional<int> row)
 {
     if (row) {
         m_options[*row]->setChecked(true);
+#ifdef Q_OS_WIN
+        // UI Automation hears of the choice as the option button's selection: Qt's bridge tells
+        // it nothing of a change of an option button's checked state.
+        QAccessibleEvent selected(m_options[*row], QAccessible::SelectionAdd);
+        QAccessible::updateAccessibility(&selected);
+#endif
         return;
     }
     // An exclusive option button cannot be switched off directly: lift the exclusivity for it.

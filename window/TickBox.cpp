@@ -19,6 +19,20 @@ void TickBox::showState(Qt::CheckState state)
     const Qt::CheckState before = checkState();
     if (state == before)
         return;
+#ifdef Q_OS_WIN
+    // Qt tells of a change to or from the partial state in two events (checked, partially
+    // checked), and UI Automation raises a toggle-state change for each: they are held back
+    // (ChoiceAccessible), and one event tells of the whole change.
+    m_changingState = true;
+    setCheckState(state);
+    m_changingState = false;
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.checkStateMixed = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+    return;
+#endif
     // The partial state first, which Qt does not tell screen readers of, so that one that
     // hears of the checked state next reads the whole state right.
     if (before == Qt::PartiallyChecked || state == Qt::PartiallyChecked)
