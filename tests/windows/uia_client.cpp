@@ -110,10 +110,10 @@ std::string fields(IUIAutomationElement* element)
            property(element, UIA_AutomationIdPropertyId);
 }
 
-// Tells of each selection of an element as it comes (on a thread of COM's).
-class SelectionWatch : public IUIAutomationEventHandler {
+// A COM object of one event handler interface, counted by references.
+template <typename Interface, const IID& interfaceId> class Handler : public Interface {
 public:
-    virtual ~SelectionWatch() = default;
+    virtual ~Handler() = default;
     ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&m_count); }
     ULONG STDMETHODCALLTYPE Release() override
     {
@@ -124,54 +124,38 @@ public:
     }
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
     {
-        if (iid == IID_IUnknown || iid == IID_IUIAutomationEventHandler) {
-            *out = static_cast<IUIAutomationEventHandler*>(this);
+        if (iid == IID_IUnknown || iid == interfaceId) {
+            *out = static_cast<Interface*>(this);
             AddRef();
             return S_OK;
         }
         *out = nullptr;
         return E_NOINTERFACE;
-    }
-    HRESULT STDMETHODCALLTYPE HandleAutomationEvent(IUIAutomationElement* sender, EVENTID) override
-    {
-        writeLine("selected\t" + fields(sender));
-        return S_OK;
     }
 
 private:
     LONG m_count = 1;
 };
 
-// Tells of each focus change as it comes (on a thread of COM's).
-class FocusWatch : public IUIAutomationFocusChangedEventHandler {
+// Tells of each selection of an element as it comes (on a thread of COM's).
+class SelectionWatch : public Handler<IUIAutomationEventHandler, IID_IUIAutomationEventHandler> {
 public:
-    virtual ~FocusWatch() = default;
-    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&m_count); }
-    ULONG STDMETHODCALLTYPE Release() override
+    HRESULT STDMETHODCALLTYPE HandleAutomationEvent(IUIAutomationElement* sender, EVENTID) override
     {
-        const ULONG count = InterlockedDecrement(&m_count);
-        if (count == 0)
-            delete this;
-        return count;
+        writeLine("selected\t" + fields(sender));
+        return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
-    {
-        if (iid == IID_IUnknown || iid == IID_IUIAutomationFocusChangedEventHandler) {
-            *out = static_cast<IUIAutomationFocusChangedEventHandler*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
+};
+
+// Tells of each focus change as it comes (on a thread of COM's).
+class FocusWatch : public Handler<IUIAutomationFocusChangedEventHandler,
+                                  IID_IUIAutomationFocusChangedEventHandler> {
+public:
     HRESULT STDMETHODCALLTYPE HandleFocusChangedEvent(IUIAutomationElement* sender) override
     {
         writeLine("focus\t" + fields(sender));
         return S_OK;
     }
-
-private:
-    LONG m_count = 1;
 };
 
 void dump(IUIAutomation* automation, IUIAutomationElement* window)
