@@ -9,6 +9,20 @@
 
 namespace kalvetra {
 
+namespace {
+
+// Whether a change of state is told in one event of the box's own alone. UI Automation raises a
+// toggle-state change for each of Qt's events of a change (checked, then partially checked, when
+// a box is greyed or clears): those are held back (ChoiceAccessible), so that a reader hears of
+// each change once.
+#ifdef Q_OS_WIN
+constexpr bool kOneStateEvent = true;
+#else
+constexpr bool kOneStateEvent = false;
+#endif
+
+} // namespace
+
 TickBox::TickBox(const QString& text, QWidget* parent) : QueuedPress<QCheckBox>(text, parent)
 {
     setTristate(true);
@@ -19,26 +33,15 @@ void TickBox::showState(Qt::CheckState state)
     const Qt::CheckState before = checkState();
     if (state == before)
         return;
-#ifdef Q_OS_WIN
-    // Qt tells of a change to or from the partial state in two events (checked, partially
-    // checked), and UI Automation raises a toggle-state change for each: they are held back
-    // (ChoiceAccessible), and one event tells of the whole change.
-    m_changingState = true;
-    setCheckState(state);
-    m_changingState = false;
-    QAccessible::State changed;
-    changed.checked = true;
-    changed.checkStateMixed = true;
-    QAccessibleStateChangeEvent event(this, changed);
-    QAccessible::updateAccessibility(&event);
-    return;
-#endif
+    const bool mixedChanges = before == Qt::PartiallyChecked || state == Qt::PartiallyChecked;
     // The partial state first, which Qt does not tell screen readers of, so that one that
     // hears of the checked state next reads the whole state right.
-    if (before == Qt::PartiallyChecked || state == Qt::PartiallyChecked)
+    if (mixedChanges)
         sendMixedStateChanged(this, state == Qt::PartiallyChecked);
+    m_changingState = kOneStateEvent;
     setCheckState(state);
-    if (before == Qt::PartiallyChecked || state == Qt::PartiallyChecked) {
+    m_changingState = false;
+    if (mixedChanges || kOneStateEvent) {
         QAccessible::State changed;
         changed.checked = true;
         changed.checkStateMixed = true;
