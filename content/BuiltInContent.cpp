@@ -2,11 +2,12 @@
 // Everything the quiz shows, compiled into the program.
 //
 // A teacher may reword a biography, to correct or improve it: it stays one paragraph of its
-// row's fixed length, in the allowed characters, and it names every kind of activity whose key
-// digit is 1 and claims none whose digit is 0. The rules and the lengths are in
+// row's fixed length, in the allowed characters. Those rules and the lengths are in
 // content/ContentRules.h; `bash tools/check_content.sh` checks this file against them, and so
-// do the tests. Every fact the biographies state is listed with its sources in docs/sources.md,
-// which changes with them.
+// do the tests. That it names every kind of activity whose key digit is 1 and claims none whose
+// digit is 0 is a reviewer's rule, which no program checks: whoever reviews the change judges
+// it. Every fact the biographies state is listed with its sources in docs/sources.md, which
+// changes with them.
 //
 // The key, the category texts and the exercise statement belong to the exercise and stay as
 // they are. A person may be replaced by one who fits the row's key: a new caption (the row

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Writes one of the teacher's Markdown pages as a whole HTML page, for a teacher who opens it
 from the file manager in a web browser: UTF-8 declared (a browser would guess the Cyrillic
-wrongly otherwise), the page's first heading as its title, tables drawn as tables, headings
-that a link within the page can lead to. A link to
+wrongly otherwise), the page's first heading as its title, tables drawn as tables, fenced code
+(a script to copy) as preformatted text, headings that a link within the page can lead to. A link to
 another installed page leads to its HTML; a link to a page that is not installed beside it
 keeps its words and loses the link, so that nothing in the installed folder points nowhere.
 
@@ -65,7 +65,8 @@ def main():
     source, target, *installed = sys.argv[1:]
     with open(source, encoding="utf-8") as f:
         text = f.read()
-    body = markdown.markdown(text, extensions=["tables", "toc", LocalLinksExtension(set(installed))],
+    body = markdown.markdown(text, extensions=["tables", "fenced_code", "toc",
+                                               LocalLinksExtension(set(installed))],
                              output_format="html")
     page = (
         "<!DOCTYPE html>\n"

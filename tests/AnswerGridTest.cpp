@@ -3,6 +3,7 @@
 // and the notifications that let a view mirror it.
 
 #include "quiz/AnswerGrid.h"
+#include "testsupport/CellStatePrinter.h"
 #include "testsupport/RecordingObserver.h"
 #include "testsupport/TestContent.h"
 
@@ -50,6 +51,13 @@ TEST_F(AnswerGridTest, StartsFreeAndClearWithTheExerciseStatement)
     for (int r = 0; r < kRowCount; ++r)
         for (int c = 0; c < kColumnCount; ++c)
             EXPECT_EQ(grid.cell(r, c), CellState::Clear);
+}
+
+TEST(CellStatePrinting, AFailureNamesTheStates)
+{
+    EXPECT_EQ(testing::PrintToString(CellState::Clear), "Clear");
+    EXPECT_EQ(testing::PrintToString(CellState::Ticked), "Ticked");
+    EXPECT_EQ(testing::PrintToString(CellState::Greyed), "Greyed");
 }
 
 TEST_F(AnswerGridTest, ChoosingAnotherPersonLocksTheEarlierRowWithItsTicks)

@@ -3,6 +3,7 @@
 // tests' own content (tests/TestContent.h).
 
 #include "quiz/AnswerGrid.h"
+#include "testsupport/CellStatePrinter.h"
 #include "testsupport/RecordingObserver.h"
 #include "testsupport/TestContent.h"
 #include "testsupport/TextUtil.h"

@@ -6,6 +6,7 @@
 #include "quiz/SpokenText.h"
 #include "content/BuiltInContent.h"
 #include "quiz/AnswerGrid.h"
+#include "testsupport/CellStatePrinter.h"
 #include "testsupport/TestContent.h"
 
 #include <gtest/gtest.h>

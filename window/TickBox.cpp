@@ -9,20 +9,6 @@
 
 namespace kalvetra {
 
-namespace {
-
-// Whether a change of state is told in one event of the box's own alone. UI Automation raises a
-// toggle-state change for each of Qt's events of a change (checked, then partially checked, when
-// a box is greyed or clears): those are held back (ChoiceAccessible), so that a reader hears of
-// each change once.
-#ifdef Q_OS_WIN
-constexpr bool kOneStateEvent = true;
-#else
-constexpr bool kOneStateEvent = false;
-#endif
-
-} // namespace
-
 TickBox::TickBox(const QString& text, QWidget* parent) : QueuedPress<QCheckBox>(text, parent)
 {
     setTristate(true);
@@ -33,21 +19,38 @@ void TickBox::showState(Qt::CheckState state)
     const Qt::CheckState before = checkState();
     if (state == before)
         return;
-    const bool mixedChanges = before == Qt::PartiallyChecked || state == Qt::PartiallyChecked;
-    // The partial state first, which Qt does not tell screen readers of, so that one that
+    const bool partialChanges = before == Qt::PartiallyChecked || state == Qt::PartiallyChecked;
+    // The partial state first, which Qt does not tell AT-SPI screen readers of, so that one that
     // hears of the checked state next reads the whole state right.
-    if (mixedChanges)
+    if (partialChanges)
         sendMixedStateChanged(this, state == Qt::PartiallyChecked);
-    m_changingState = kOneStateEvent;
+#ifdef Q_OS_WIN
+    // Qt tells of the change, once or twice: of its "checked" flag when that changes, and of the
+    // partial state (UI Automation's toggle state) when that does. UI Automation raises a
+    // toggle-state change for each: they are held back (ChoiceAccessible), and one event tells of
+    // the whole change, so that „Провери“ and „Чисти“ raise one per box they change.
+    m_changingState = true;
     setCheckState(state);
     m_changingState = false;
-    if (mixedChanges || kOneStateEvent) {
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.checkStateMixed = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+#else
+    // Qt tells of the change, once or twice: of its "checked" flag when that changes, and of the
+    // partial state when that does.
+    setCheckState(state);
+    // To an AT-SPI reader a partially checked box is not checked (ChoiceAccessible); Qt keeps
+    // its flag set from partially checked to checked and back, and tells such a reader nothing:
+    // the one change of the checked state is told here.
+    if (partialChanges && (before == Qt::Unchecked) == (state == Qt::Unchecked)) {
         QAccessible::State changed;
         changed.checked = true;
-        changed.checkStateMixed = true;
         QAccessibleStateChangeEvent event(this, changed);
         QAccessible::updateAccessibility(&event);
     }
+#endif
 }
 
 bool TickBox::event(QEvent* event)

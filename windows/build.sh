@@ -65,14 +65,16 @@ printf '[Paths]\r\nPrefix = Z:%s\r\nTranslations = Z:/usr/share/qt6/translations
 
 # The program folder: the program, the DLLs it loads (found by following the import tables,
 # so that only what is used ships), the windows platform plugin, Qt's Bulgarian texts, a
-# qt.conf that points Qt at them, the teachers' guide and the licences.
+# qt.conf that points Qt at them, the teachers' guide, the page of the keys and the screen
+# readers, and the licences.
 folder=$out/Kalvetra
 rm -rf "$folder"
 mkdir -p "$folder/platforms" "$folder/translations" "$folder/licences"
 cp "$(cat "$out/cross/program-path.txt")" "$folder/"
 x86_64-w64-mingw32-strip "$folder/Kalvetra.exe"
 bash windows/sign.sh "$folder/Kalvetra.exe"
-cp "$out/cross/docs/teachers.html" "$out/cross/docs/sources.html" "$folder/"
+cp "$out/cross/docs/teachers.html" "$out/cross/docs/accessibility.html" \
+   "$out/cross/docs/sources.html" "$folder/"
 cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
 x86_64-w64-mingw32-strip --strip-unneeded "$folder/platforms/qwindows.dll"
 cp /usr/share/qt6/translations/qtbase_bg.qm "$folder/translations/"

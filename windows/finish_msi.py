@@ -40,6 +40,9 @@ PROGRAM_SHORTCUT = "Свържете девет дейци на българск
                    "видовете им дейност"
 GUIDE_SHORTCUT_NAME = "Kalvetra – ръководство за учителя"
 GUIDE_SHORTCUT = "Как се инсталира и използва Kalvetra в училище (Kalvetra: the teachers' guide)"
+ACCESSIBILITY_SHORTCUT_NAME = "Kalvetra – клавиатура и екранен четец"
+ACCESSIBILITY_SHORTCUT = ("Как се работи с Kalvetra само с клавиатурата и с екранен четец "
+                          "(Kalvetra with the keyboard and a screen reader)")
 
 CUSTOM_ACTION_SET_PROPERTY = 51
 COST_FINALIZE = 1000
@@ -126,9 +129,14 @@ def finish(msi, folder):
     t["Property"].rows.append({"Property": "ARPCOMMENTS", "Value": COMMENTS})
     t["Shortcut"].row(Shortcut="StartMenuShortcut")["Description"] = PROGRAM_SHORTCUT
     guide = t["Shortcut"].row(Shortcut="GuideShortcut")
-    guide["Description"] = GUIDE_SHORTCUT
-    others = {r["Name"].split("|")[0].upper() for r in t["Shortcut"].rows if r is not guide}
-    guide["Name"] = f"{short_name(GUIDE_SHORTCUT_NAME, others)}|{GUIDE_SHORTCUT_NAME}"
+    pages = [(guide, GUIDE_SHORTCUT_NAME, GUIDE_SHORTCUT),
+             (t["Shortcut"].row(Shortcut="AccessibilityShortcut"), ACCESSIBILITY_SHORTCUT_NAME,
+              ACCESSIBILITY_SHORTCUT)]
+    named = {r["Name"].split("|")[0].upper() for r in t["Shortcut"].rows
+             if r not in [page for page, _, _ in pages]}
+    for page, name, description in pages:
+        page["Description"] = description
+        page["Name"] = f"{short_name(name, named)}|{name}"
     # The entry among the installed programs: its folder and its help (the guide the Start
     # menu has), set as soon as the folders are known.
     arp = [("SetARPINSTALLLOCATION", "ARPINSTALLLOCATION", "[INSTALLDIR]"),

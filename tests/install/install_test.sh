@@ -27,6 +27,8 @@ expected=(
     share/icons/hicolor/scalable/apps/$id.svg
     share/man/man1/kalvetra.1
     share/man/bg/man1/kalvetra.1
+    share/doc/kalvetra/accessibility.md
+    share/doc/kalvetra/accessibility.html
     share/doc/kalvetra/sources.md
     share/doc/kalvetra/sources.html
     share/doc/kalvetra/teachers.md
@@ -43,7 +45,7 @@ head -n 1 "$prefix/share/doc/kalvetra/sources.md" | grep -qx '# Източниц
 # tables of the Markdown drawn as tables, every link to a page of this folder leading to its
 # HTML, and no link to a page that is not installed here.
 doc=$prefix/share/doc/kalvetra
-for page in teachers sources; do
+for page in teachers accessibility sources; do
     html=$doc/$page.html
     grep -qi '<meta charset="utf-8">' "$html" || fail "$page.html does not declare UTF-8"
     grep -q '<table>' "$html" || fail "$page.html has no table: its Markdown tables were not converted"
@@ -54,6 +56,8 @@ for page in teachers sources; do
     done
 done
 grep -q 'href="sources.html"' "$doc/teachers.html" || fail "teachers.html does not link to sources.html"
+grep -q 'href="accessibility.html"' "$doc/teachers.html" ||
+    fail "teachers.html does not link to accessibility.html"
 grep -qF '<title>Източници</title>' "$doc/sources.html" || fail "sources.html is not titled Източници"
 
 # Nothing beyond those files: the program keeps no data of its own.

@@ -28,6 +28,8 @@ lintian --fail-on error,warning --info "$deb" || fail "lintian reports an error 
 expected=(
     usr/bin/kalvetra
     usr/share/applications/$id.desktop
+    usr/share/doc/kalvetra/accessibility.html
+    usr/share/doc/kalvetra/accessibility.md.gz
     usr/share/doc/kalvetra/changelog.gz
     usr/share/doc/kalvetra/copyright
     usr/share/doc/kalvetra/sources.html

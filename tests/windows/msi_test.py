@@ -4,19 +4,24 @@
 
 First its own tables, which say what Wine does not show (Wine puts even a per-machine shortcut
 into the user's Start menu): per machine, 64-bit components into Program Files, Start-menu
-shortcuts (the program, the teachers' guide) that are not advertised, their registry value
-under HKLM, the upgrade rows of its UpgradeCode (the same version included, so that a rebuild
-replaces it), Bulgarian as the package's language, versions and short names of the files, the
-Bulgarian texts that wixl alone would have left empty, the licences and the guide; the zip
-with the same files, the program's manifest. Then the
-round trip: a silent install; the program's files, its entry among the installed programs
-(folder, guide, comments, icon), the Start-menu shortcut starting the program; a rebuild of the
-same version replacing it (one entry); a newer version (the same installer with the minor
-version raised) replacing it in place; the older one refused; a silent removal leaving nothing
-in Program Files, in the registry or in HOME.
+shortcuts (the program, the teachers' guide, the page of the keys and the screen readers) that
+are not advertised, their registry value under HKLM, the upgrade rows of its UpgradeCode (the
+same version included, so that a rebuild replaces it), Restart Manager left out (an open program
+is never closed), Bulgarian as the package's language, versions and short names of the files,
+the Bulgarian texts that wixl alone would have left empty, the licences; everything the Linux
+package gives its user (its files, as the host build installs them, and Qt's Bulgarian texts,
+from a dependency) in the installer and the zip at its place in the program folder, or a reason
+why Windows has none; the zip with the installer's files, the program's manifest. Then the round
+trip: a silent install; the program's files, its entry among the installed programs (folder,
+guide, comments, icon), the Start-menu shortcut starting the program; a rebuild of the same
+version replacing it (one entry), then removed by the guide's script, which finds it by the
+UpgradeCode, and the first build installed again; a newer version (the same installer with the minor version raised) replacing it in
+place; the older one refused; a silent removal leaving nothing in Program Files, in the registry
+or in HOME.
 
-usage: msi_test.py WINDOWS_BUILD VERSION LAYOUT_JSON   (WINDOWS_BUILD: the folder of
-       windows/build.sh; run under dbus-run-session)
+usage: msi_test.py WINDOWS_BUILD VERSION LAYOUT_JSON HOST_BUILD   (WINDOWS_BUILD: the folder
+       of windows/build.sh; HOST_BUILD: the build whose installed files the Linux package
+       holds; run under dbus-run-session)
 """
 import os
 import re
@@ -40,8 +45,29 @@ MSIDBCOMPONENTATTRIBUTES_64BIT = 256
 # Upgrade attributes: migrate features, minimum and maximum version included.
 UPGRADE_SAME_VERSION_TOO = 769
 CYRILLIC = re.compile("[А-Яа-я]")
-SHIPPED = {"COPYING.txt", "teachers.html", "LGPL-3.txt", "README.txt", "qt6-base.txt",
+SHIPPED = {"COPYING.txt", "LGPL-3.txt", "README.txt", "qt6-base.txt",
            "gcc-mingw-w64-runtime.txt", "mingw-w64.txt"}
+
+# For each file the Linux package installs for its user (as a pattern of its path below the
+# prefix): the file of the Windows program folder that stands for it, or why there is none.
+LINUX_FILES_ON_WINDOWS = [
+    (r"bin/kalvetra", "Kalvetra.exe", None),
+    (r"share/doc/kalvetra/([^/]+\.html)", r"\1", None),
+    (r"share/doc/kalvetra/[^/]+\.md", None,
+     "the Markdown of a page that ships as HTML, which Windows opens in a browser"),
+    (r"share/applications/[^/]+\.desktop", None, "the Start-menu shortcuts stand for it"),
+    (r"share/icons/hicolor/.+", None,
+     "the icon is in Kalvetra.exe and in the installer's Icon table"),
+    (r"share/metainfo/[^/]+\.xml", None, "AppStream is read by Linux software centres only"),
+    (r"share/man/.+", None, "Windows has no manual pages; Kalvetra.exe --help says the same"),
+]
+# For each dependency the Linux package names itself (beside the computed libraries): the file
+# of the program folder that brings the same, or why Windows needs none.
+LINUX_DEPENDENCIES_ON_WINDOWS = {
+    "qt6-translations-l10n": ("translations/qtbase_bg.qm", None),
+    "fonts-liberation": (None, "Windows has the form's Times New Roman itself"),
+    "fonts-liberation2": (None, "Windows has the form's Times New Roman itself"),
+}
 
 
 def table(msi, name):
@@ -58,10 +84,61 @@ def long_name(value):
     return value.split("|")[-1]
 
 
+def installed_paths(msi):
+    """The path of every file of the installer in the program folder, with / between folders."""
+    directories = {row["Directory"]: row for row in table(msi, "Directory")}
+    component_folder = {row["Component"]: row["Directory_"] for row in table(msi, "Component")}
+
+    def folder(directory):
+        parts = []
+        while directory != "INSTALLDIR":
+            parts.insert(0, long_name(directories[directory]["DefaultDir"]))
+            directory = directories[directory]["Directory_Parent"]
+        return parts
+    return sorted("/".join(folder(component_folder[row["Component_"]]) +
+                           [long_name(row["FileName"])]) for row in table(msi, "File"))
+
+
+def linux_package_on_windows(host_build, msi_paths):
+    """Everything the Linux package gives its user is in the installer at its place, or has a
+    reason in the tables above: its files as the host build installs them, and the
+    dependencies debian/control names."""
+    with tempfile.TemporaryDirectory() as prefix:
+        subprocess.run(["cmake", "--install", host_build, "--prefix", prefix], check=True,
+                       capture_output=True)
+        linux = sorted(os.path.relpath(os.path.join(d, n), prefix)
+                       for d, _, names in os.walk(prefix) for n in names)
+    for path in linux:
+        rules = [(m, place, why) for pattern, place, why in LINUX_FILES_ON_WINDOWS
+                 for m in [re.fullmatch(pattern, path)] if m]
+        assert rules, (f"the Linux package installs {path}: ship it on Windows too (and add it "
+                       "to LINUX_FILES_ON_WINDOWS), or say there why Windows has none")
+        match, place, _ = rules[0]
+        if place:
+            assert match.expand(place) in msi_paths, \
+                f"the Linux package has {path}, the installer no {match.expand(place)}"
+    with open(os.path.join(SOURCE, "debian", "control"), encoding="utf-8") as f:
+        control = f.read()
+    depends = re.search(r"^Depends:(.*(?:\n[ \t].*)*)", control, re.MULTILINE).group(1)
+    named = [re.sub(r"\(.*?\)", "", alternative).strip()
+             for item in depends.split(",") for alternative in item.split("|")]
+    for package in (p for p in named if p and not p.startswith("${")):
+        assert package in LINUX_DEPENDENCIES_ON_WINDOWS, (
+            f"the Linux package depends on {package}: ship what it brings on Windows too (and "
+            "add it to LINUX_DEPENDENCIES_ON_WINDOWS), or say there why Windows needs none")
+        place, _ = LINUX_DEPENDENCIES_ON_WINDOWS[package]
+        if place:
+            assert place in msi_paths, \
+                f"the Linux package depends on {package}, the installer has no {place}"
+
+
 def check_tables(msi):
     properties = {row["Property"]: row["Value"] for row in table(msi, "Property")}
     assert properties.get("ALLUSERS") == "1", properties
     assert properties.get("REBOOT") == "ReallySuppress", properties
+    # Without it a silent upgrade shuts an open Kalvetra down through Restart Manager; with it
+    # the files in use wait for the next restart (3010). Only real Windows shows the effect.
+    assert properties.get("MSIRESTARTMANAGERCONTROL") == "Disable", properties
     summary = subprocess.run(["msiinfo", "suminfo", msi], check=True, capture_output=True,
                              text=True).stdout
     assert "Template: x64;1026" in summary, summary
@@ -78,7 +155,8 @@ def check_tables(msi):
     hashed = {row["File_"] for row in table(msi, "MsiFileHash")}
     assert not hashed & {f for f, row in files.items() if row["Version"]}, hashed
     shortcuts = {row["Shortcut"]: row for row in table(msi, "Shortcut")}
-    assert set(shortcuts) == {"StartMenuShortcut", "GuideShortcut"}, shortcuts
+    assert set(shortcuts) == {"StartMenuShortcut", "GuideShortcut", "AccessibilityShortcut"}, \
+        shortcuts
     for shortcut in shortcuts.values():
         assert shortcut["Directory_"] == "ProgramMenuFolder", shortcut
         # An advertised shortcut's target is a feature; these name the files.
@@ -86,9 +164,11 @@ def check_tables(msi):
         assert target and target.group(1) in files, shortcut
         assert CYRILLIC.search(shortcut["Description"]), shortcut
     assert long_name(shortcuts["StartMenuShortcut"]["Name"]) == "Kalvetra", shortcuts
-    assert CYRILLIC.search(shortcuts["GuideShortcut"]["Name"]), shortcuts
-    assert long_name(files[shortcuts["GuideShortcut"]["Target"][2:-1]]["FileName"]) == \
-        "teachers.html", shortcuts
+    for shortcut, page in (("GuideShortcut", "teachers.html"),
+                           ("AccessibilityShortcut", "accessibility.html")):
+        assert CYRILLIC.search(shortcuts[shortcut]["Name"]), shortcuts
+        assert long_name(files[shortcuts[shortcut]["Target"][2:-1]]["FileName"]) == page, \
+            shortcuts
     registry = table(msi, "Registry")
     assert registry and all(row["Root"] == "2" for row in registry), registry  # 2: HKLM
     components = table(msi, "Component")
@@ -113,14 +193,43 @@ def check_tables(msi):
 
 
 WINDOWS_10_AND_11 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
+IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE = 0x8000
+BULGARIAN = 1026
 
 
-def check_program(build, version, msi_files):
-    """The zip holds the installer's files; the program's manifest: Windows 10 and 11, run with
-    the rights of whoever starts it."""
+def resource_languages(program):
+    """The language of every resource of a PE file, by resource type: the .rsrc section's
+    directory, three levels deep (type, name, language)."""
+    pe = int.from_bytes(program[0x3C:0x40], "little")
+    sections = int.from_bytes(program[pe + 6:pe + 8], "little")
+    table = pe + 24 + int.from_bytes(program[pe + 20:pe + 22], "little")
+    for at in range(table, table + 40 * sections, 40):
+        if program[at:at + 8].rstrip(b"\0") == b".rsrc":
+            base = int.from_bytes(program[at + 20:at + 24], "little")  # PointerToRawData
+            break
+    else:
+        return {}
+
+    def entries(offset):
+        named, numbered = (int.from_bytes(program[base + offset + 12 + 2 * i:
+                                                  base + offset + 14 + 2 * i], "little")
+                           for i in range(2))
+        for i in range(named + numbered):
+            at = base + offset + 16 + 8 * i
+            yield (int.from_bytes(program[at:at + 4], "little"),
+                   int.from_bytes(program[at + 4:at + 8], "little") & 0x7FFFFFFF)
+    return {kind: sorted({language for _, by_language in entries(names)
+                          for language, _ in entries(by_language)})
+            for kind, names in entries(0)}
+
+
+def check_program(build, version, msi_paths):
+    """The zip holds the installer's files, each at its place; the program's manifest: Windows
+    10 and 11, run with the rights of whoever starts it; the program Terminal Server aware, its
+    resources filed under Bulgarian."""
     with zipfile.ZipFile(os.path.join(build, f"kalvetra-{version}-win64.zip")) as packed:
-        zipped = sorted(os.path.basename(n) for n in packed.namelist() if not n.endswith("/"))
-    assert zipped == sorted(msi_files), (zipped, sorted(msi_files))
+        zipped = sorted(n for n in packed.namelist() if not n.endswith("/"))
+    assert zipped == [f"Kalvetra/{path}" for path in msi_paths], (zipped, msi_paths)
     with open(os.path.join(build, "Kalvetra", "Kalvetra.exe"), "rb") as f:
         program = f.read()
     start, end = program.find(b"<assembly"), program.find(b"</assembly>")
@@ -130,6 +239,14 @@ def check_program(build, version, msi_files):
               if e.tag.endswith("}requestedExecutionLevel")]
     systems = [e.get("Id") for e in manifest.iter() if e.tag.endswith("}supportedOS")]
     assert levels == ["asInvoker"] and systems == [WINDOWS_10_AND_11], (levels, systems)
+    # The optional header follows the PE signature (4 bytes) and the file header (20); its
+    # DllCharacteristics are at 70, for PE32 and PE32+ alike.
+    pe = int.from_bytes(program[0x3C:0x40], "little")
+    flags = int.from_bytes(program[pe + 24 + 70:pe + 24 + 72], "little")
+    assert flags & IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE, f"DllCharacteristics {flags:#x}"
+    languages = resource_languages(program)
+    assert languages and all(found == [BULGARIAN] for found in languages.values()), \
+        f"the program's resources by type and language: {languages}"
 
 
 def rebuilt_installer(build, version, new_version, output):
@@ -180,12 +297,34 @@ def installed_entries(wine, scratch):
     return {k: v for k, v in entries.items() if v.get("DisplayName") == "Kalvetra"}
 
 
+def guide_removal_script(upgrade_code):
+    """The removal script of the teachers' guide (its one vbscript block), which must name the
+    installer's UpgradeCode."""
+    with open(os.path.join(SOURCE, "docs", "teachers.md"), encoding="utf-8") as f:
+        blocks = re.findall(r"^```vbscript\n(.*?)^```$", f.read(), re.MULTILINE | re.DOTALL)
+    assert len(blocks) == 1, f"docs/teachers.md has {len(blocks)} vbscript blocks, not one"
+    assert upgrade_code in blocks[0], f"the guide's removal script does not name {upgrade_code}"
+    return blocks[0]
+
+
+def check_removed(wine, scratch, folder):
+    """Nothing of Kalvetra left: no program folder, entry, HKLM key or shortcut."""
+    assert not os.path.exists(folder), sorted(os.listdir(folder))
+    assert not installed_entries(wine, scratch), installed_entries(wine, scratch)
+    assert wine.run("reg", "query", OWN_KEY, check=False).returncode != 0, "HKLM key left"
+    links = [n for _, _, names in os.walk(wine.drive_c()) for n in names if n.endswith(".lnk")]
+    assert not links, f"Start-menu shortcuts left: {links}"
+
+
 def main():
-    build, version, layout = sys.argv[1], sys.argv[2], Layout.load(sys.argv[3])
+    build, version, layout, host_build = sys.argv[1], sys.argv[2], Layout.load(sys.argv[3]), \
+        sys.argv[4]
     msi = os.path.join(build, f"kalvetra-{version}-x64.msi")
     properties = check_tables(msi)
     product_files = [long_name(row["FileName"]) for row in table(msi, "File")]
-    check_program(build, version, product_files)
+    msi_paths = installed_paths(msi)
+    linux_package_on_windows(host_build, msi_paths)
+    check_program(build, version, msi_paths)
 
     with WineSession() as wine, tempfile.TemporaryDirectory() as scratch:
         msi_path = wine.windows_path(msi)
@@ -209,7 +348,8 @@ def main():
 
         links = {n: os.path.join(d, n) for d, _, names in os.walk(wine.drive_c())
                  for n in names if n.endswith(".lnk")}
-        assert set(links) == {"Kalvetra.lnk", "Kalvetra – ръководство за учителя.lnk"}, links
+        assert set(links) == {"Kalvetra.lnk", "Kalvetra – ръководство за учителя.lnk",
+                              "Kalvetra – клавиатура и екранен четец.lnk"}, links
         link = "C:\\" + os.path.relpath(links["Kalvetra.lnk"], wine.drive_c()).replace("/", "\\")
         # start returns at once, leaving the program running: its output is not waited for.
         starter = wine.start("start", link)
@@ -241,6 +381,16 @@ def main():
         present = {name for _, _, names in os.walk(folder) for name in names}
         assert set(product_files) <= present, sorted(set(product_files) - present)
 
+        # The guide's removal script, which finds the installed build by the UpgradeCode: the
+        # rebuild's product code is not the one of the installer the lab may still have.
+        script = os.path.join(scratch, "kalvetra-remove.vbs")
+        with open(script, "w", encoding="ascii", newline="\r\n") as f:
+            f.write(guide_removal_script(properties["UpgradeCode"]))
+        removed = wine.run("cscript", "//nologo", wine.windows_path(script), check=False)
+        assert removed.returncode == 0, f"the guide's removal script: {removed}"
+        check_removed(wine, scratch, folder)
+        wine.run("msiexec", "/i", msi_path, "/qn", "/norestart")
+
         major, minor, patch = version.split(".")
         newer = f"{major}.{int(minor) + 1}.{patch}"
         newer_msi = rebuilt_installer(build, version, newer, os.path.join(scratch, "newer.msi"))
@@ -253,12 +403,7 @@ def main():
         assert versions == [newer], f"after the refused downgrade: {versions}"
 
         wine.run("msiexec", "/x", wine.windows_path(newer_msi), "/qn", "/norestart")
-        assert not os.path.exists(folder), sorted(os.listdir(folder))
-        assert not installed_entries(wine, scratch), installed_entries(wine, scratch)
-        assert wine.run("reg", "query", OWN_KEY, check=False).returncode != 0, "HKLM key left"
-        links = [n for _, _, names in os.walk(wine.drive_c()) for n in names
-                 if n.endswith(".lnk")]
-        assert not links, f"Start-menu shortcuts left: {links}"
+        check_removed(wine, scratch, folder)
         wine.stop()
         assert wine.home_contents() == [], wine.home_contents()
         print("Wine installer test: 1 passed, 0 failed")

@@ -441,10 +441,12 @@ def main():
                       raised and all(n[2] == processing for n in raised),
                       f"processing {[n[2] for n in raised]}")
                 if "chooses" in step and client.selection_readable:
+                    # The last selection raised is the person's (↓ on the persons has chosen
+                    # already before Space).
                     caption = persons[name.index(expected)]["caption"]
-                    waited(f"uia: {step}: the option button {caption!r} is selected",
-                           lambda: any(e.type == 50013 and e.name == caption
-                                       for e in client.selected[selected:]))
+                    waited(f"uia: {step}: the option button {caption!r} was selected last",
+                           lambda: client.selected and client.selected[-1].type == 50013 and
+                           client.selected[-1].name == caption)
             if pending:
                 # One change per box that changes, not one per step of the change.
                 earlier, since, need = pending
