@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quiz/SpokenText.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -86,6 +87,31 @@ bool isLetter(char c)
            (static_cast<unsigned char>(c) >= 0x80);
 }
 
+// A dash between two numbers, "1850–1872" or "1907 г. – 1911 г.": the size of the dash with the
+// blanks after it, when one starts at `at`, or 0.
+std::size_t rangeDashSize(std::string_view text, std::size_t at)
+{
+    std::size_t size = 0;
+    for (const std::string_view dash : {"–", "—"})
+        if (text.substr(at, dash.size()) == dash)
+            size = dash.size();
+    if (size == 0)
+        return 0;
+    const auto blank = [&](std::size_t i) { return text[i] == ' '; };
+    const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    std::size_t before = at;
+    while (before > 0 && blank(before - 1))
+        --before;
+    if (text.substr(0, before).ends_with("г."))
+        before -= std::string_view("г.").size();
+    while (before > 0 && blank(before - 1))
+        --before;
+    std::size_t after = at + size;
+    while (after < text.size() && blank(after))
+        ++after;
+    return before > 0 && digit(before - 1) && after < text.size() && digit(after) ? after - at : 0;
+}
+
 } // namespace
 
 std::string spokenCategory(const QuizContent& content, int column)
@@ -103,10 +129,16 @@ std::string spokenText(std::string_view text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool alone = text[i] == 'I' && (i == 0 || !isLetter(text[i - 1])) &&
                            (i + 1 == text.size() || !isLetter(text[i + 1]));
-        if (alone)
+        if (alone) {
             spoken += kOrdinals[0];
-        else
+        } else if (const std::size_t dash = rangeDashSize(text, i)) {
+            while (spoken.ends_with(' '))
+                spoken.pop_back();
+            spoken += " до ";
+            i += dash - 1;
+        } else {
             spoken += text[i];
+        }
     }
     return spoken;
 }
@@ -115,13 +147,47 @@ std::string spokenLockedCell(const QuizContent& content, int row, int column)
 {
     std::string spoken = spokenCategory(content, column);
     spoken += ", ";
-    spoken += content.caption(row);
-    spoken += ", ";
-    spoken += kSpokenLocked;
-    spoken += ". Първо изберете ";
+    spoken += content.name(row);
+    spoken += ". Полето е заключено. Първо изберете ";
     spoken += content.name(row);
     spoken += ".";
     return spoken;
+}
+
+std::string_view spokenGridEdge(int rowStep, int columnStep)
+{
+    if (rowStep != 0)
+        return rowStep < 0 ? "Първа личност." : "Последна личност.";
+    return columnStep < 0 ? "Начало на реда." : "Край на реда.";
+}
+
+std::string spokenCellHelp(const AnswerGrid& grid, int row, int column)
+{
+    const QuizContent& content = grid.content();
+    std::string spoken(content.name(row));
+    spoken += ", ";
+    spoken += kColumnWords[column];
+    spoken += " вид дейност, ";
+    spoken += stateWords(content, row, column, grid.cell(row, column));
+    spoken += ". ";
+    if (!grid.isEnabled(row, column))
+        spoken += "Полето е заключено. ";
+    spoken += kSpokenGridKeys;
+    return spoken;
+}
+
+std::string spokenHelp(const AnswerGrid& grid)
+{
+    switch (grid.textKind()) {
+    case TextKind::Report:
+        return std::string(kSpokenReportLegend);
+    case TextKind::Statement:
+        // The start hint ends with the grid's keys already.
+        return spokenTextHint(grid);
+    case TextKind::Biography:
+        break;
+    }
+    return spokenTextHint(grid) + " " + std::string(kSpokenGridKeys);
 }
 
 std::string spokenCell(const QuizContent& content, int row, int column, CellState state,
@@ -141,9 +207,9 @@ std::string spokenCell(const QuizContent& content, int row, int column, CellStat
 std::string spokenChangedGreyedCell(const QuizContent& content, int row, int column,
                                     CellState state)
 {
-    std::string spoken = "Сега е ";
+    std::string spoken = "Полето вече е ";
     spoken += stateWords(content, row, column, state);
-    spoken += ". Редът чака нова проверка.";
+    spoken += ". Проверете реда отново.";
     return spoken;
 }
 
@@ -174,16 +240,14 @@ std::string spokenTextHint(const AnswerGrid& grid)
         std::string spoken = "Биографията на ";
         spoken += grid.content().name(grid.textPerson());
         spoken += " се прочита с командата Прочитане на всичко.";
-        if (grid.hasReport())
+        if (grid.hasReport() && !grid.reportCleared())
             spoken += " " + reportKeyHint();
         return spoken;
     }
     case TextKind::Report:
         break;
     }
-    return "На всеки ред са номерът, вашият отговор и ключът, с по една цифра за вид дейност. "
-           "Нула е без отметка, едно е с отметка, две е грешка. Със стрелките нагоре и "
-           "надолу чувате редовете с думи.";
+    return {};
 }
 
 std::string spokenReportLine(const AnswerGrid& grid, int row)
@@ -205,6 +269,14 @@ std::string spokenReportLine(const AnswerGrid& grid, int row)
     return spoken;
 }
 
+std::string spokenReportArrival(const AnswerGrid& grid, int row, bool withLegend)
+{
+    std::string spoken = spokenReportLine(grid, row);
+    if (withLegend)
+        spoken += " " + std::string(kSpokenReportLegend);
+    return spoken;
+}
+
 std::string spokenCheckResult(const AnswerGrid& grid)
 {
     std::vector<int> wrong;
@@ -213,7 +285,7 @@ std::string spokenCheckResult(const AnswerGrid& grid)
             wrong.push_back(r);
     const std::size_t right = kRowCount - wrong.size();
     if (wrong.empty())
-        return "Всички девет реда са верни. Упражнението е изпълнено. С бутона Чисти можете да "
+        return "И деветте реда са верни. Упражнението е изпълнено. С бутона Чисти можете да "
                "започнете отначало.";
     std::string spoken = right == 0 ? "Нито един от деветте реда не е верен. "
                          : right == 1
@@ -221,24 +293,30 @@ std::string spokenCheckResult(const AnswerGrid& grid)
                              : "Верни са " + std::string(kRowCounts[right]) + " от деветте реда. ";
     // "Грешката е в третия вид при А." or "Грешките са в третия вид при А, в първия и втория
     // при Б и във втория при В.": the errors are in the answers, not in the kinds of activity.
-    std::vector<std::string> kinds(wrong.size());
+    // Only the first rows are named; the rest are counted.
+    const std::size_t named = std::min(wrong.size(), std::size_t(kNamedWrongRows));
+    std::vector<std::string> kinds(named);
     std::size_t allKinds = 0;
-    for (std::size_t i = 0; i < wrong.size(); ++i) {
+    for (std::size_t i = 0; i < named; ++i) {
         const std::vector<int> columns =
             wrongColumns(grid.content(), wrong[i], cellsOf(grid, wrong[i], false));
         kinds[i] = inKinds(columns);
         allKinds += columns.size();
     }
     spoken += allKinds == 1 ? "Грешката е " : "Грешките са ";
-    for (std::size_t i = 0; i < wrong.size(); ++i) {
+    for (std::size_t i = 0; i < named; ++i) {
         if (i > 0)
-            spoken += i + 1 == wrong.size() ? " и " : ", ";
+            spoken += i + 1 == named ? " и " : ", ";
         spoken += kinds[i];
         if (i == 0)
             spoken += " вид";
         spoken += " при ";
         spoken += grid.content().name(wrong[i]);
     }
+    if (const std::size_t rest = wrong.size() - named; rest == 1)
+        spoken += ". Още един ред е грешен";
+    else if (rest > 1)
+        spoken += ". Още " + std::string(kRowCounts[rest]) + " реда са грешни";
     spoken += ". " + reportKeyHint();
     return spoken;
 }

@@ -39,7 +39,7 @@ MODIFIER_ECHOES = {"ляв shift"}
 MOVE_KINDS = {"Tab": "Tab", "shift+Tab": "Shift+Tab", "Up": "arrows", "Down": "arrows",
               "Left": "arrows", "Right": "arrows"}
 
-ALL_RIGHT = "Всички девет реда са верни."
+ALL_RIGHT = "И деветте реда са верни."
 CATEGORY = "вид дейност"  # in every category as it is spoken
 
 # The pupil's mistakes at first, against the key: a box of each of these (row, column) wrong.
@@ -248,7 +248,7 @@ def check(steps, echo_heard=False):
 
 def figures(steps):
     """Keys, seconds of speech heard, and the model's time from the first key to the end of
-    "Всички девет реда са верни."."""
+    "И деветте реда са верни."."""
     t, to_all_right = 0.0, None
     for step in steps:
         for text in step.said:
