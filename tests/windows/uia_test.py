@@ -292,8 +292,10 @@ def check_elements(when, layout, elements, chosen, grid, shows, toggle_readable)
                   element.name == ("" if ROMAN.match(item["text"]) else item["text"]),
                   str(element))
         elif kind == "TextArea":
-            check(f"{what} is named by what it shows and described",
-                  element.name == shows and element.description, str(element))
+            # The report has no description, which would come before each line's words.
+            check(f"{what} is named by what it shows and described, the report not",
+                  element.name == shows and bool(element.description) == (shows != REPORT_TITLE),
+                  str(element))
 
 
 def main():
@@ -349,11 +351,11 @@ def main():
             return probe
 
         # What a locked box's hint begins with: its category as the heading says it, and its
-        # person's caption.
+        # person, then that it is locked.
         heading = next(s for s in layout.elements if s["kind"] == "Label" and
                        ROMAN.match(s["text"]) and s["index"] == 0)["name"]
         heading = next(e.name for e in elements if e.layout_name == heading)
-        locked_hint = f"{heading}, {persons[0]['caption']}{LOCKED}"
+        locked_hint = f"{heading}, {persons[0]['name']}. Полето е заключено."
 
         # One row per step: what it is, the key (or a point to click), the focus that follows
         # it (name and control type; None: none), and what the log must then hold: a
