@@ -190,10 +190,14 @@ std::string spokenHelp(const AnswerGrid& grid)
     return spokenTextHint(grid) + " " + std::string(kSpokenGridKeys);
 }
 
-std::string spokenCell(const QuizContent& content, int row, int column, CellState state)
+std::string spokenCell(const QuizContent& content, int row, int column, CellState state,
+                       CellStateInName inName)
 {
-    std::string spoken(stateWords(content, row, column, state));
-    spoken += ", ";
+    std::string spoken;
+    if (state == CellState::Greyed || inName == CellStateInName::Always) {
+        spoken = stateWords(content, row, column, state);
+        spoken += ", ";
+    }
     spoken += kColumnWords[column];
     spoken += ", ";
     spoken += content.name(row);

@@ -35,11 +35,18 @@ std::string spokenText(std::string_view text);
 std::string spokenCheckResult(const AnswerGrid& grid);
 inline constexpr int kNamedWrongRows = 3;
 
+// Which tick boxes' names say their state: every box's, for a screen reader that hears the state
+// from the name first (Orca), or a greyed box's alone, for one that says the box's own toggle
+// state after its name (a UI Automation reader), which cannot say that a box is wrong.
+enum class CellStateInName { Always, OnlyGreyed };
+
 // What a screen reader calls a tick box: its state, its column as a short word and its person,
 // e.g. "с отметка, първи, Ангел Кънчев", so that the state and the column are heard at once,
 // before the person and the screen reader's own words for the role and state. A greyed box says
-// that it is wrong and what the answer in it was.
-std::string spokenCell(const QuizContent& content, int row, int column, CellState state);
+// that it is wrong and what the answer in it was. With CellStateInName::OnlyGreyed a box that is
+// not greyed says no state: "първи, Ангел Кънчев".
+std::string spokenCell(const QuizContent& content, int row, int column, CellState state,
+                       CellStateInName inName = CellStateInName::Always);
 
 // Said after a click on a greyed box, which the grid has just set to `state`: what the box is now
 // and that its row is yet to be checked, since the box no longer shows whether it is right.

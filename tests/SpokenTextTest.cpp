@@ -321,7 +321,8 @@ struct CellCase {
     int row;
     int column;
     CellState state;
-    std::string spoken;
+    std::string spoken;         // every name says the state (Linux)
+    std::string spokenIfGreyed; // only a greyed box's does (Windows)
 };
 
 void PrintTo(const CellCase& c, std::ostream* os)
@@ -332,23 +333,32 @@ void PrintTo(const CellCase& c, std::ostream* os)
 class SpokenCell : public testing::TestWithParam<CellCase> {};
 
 // The state comes first, then the column in a word and the person; a greyed box says what the
-// answer in it was, which the key tells: row 1's key is 001, row 6's is 100.
+// answer in it was, which the key tells: row 1's key is 001, row 6's is 100. Where the reader
+// says the toggle state itself, only a greyed box's name says a state.
 TEST_P(SpokenCell, SaysTheStateTheColumnAndThePerson)
 {
-    EXPECT_EQ(spokenCell(test::testContent(), GetParam().row, GetParam().column, GetParam().state),
-              GetParam().spoken);
+    const CellCase& c = GetParam();
+    EXPECT_EQ(spokenCell(test::testContent(), c.row, c.column, c.state), c.spoken);
+    EXPECT_EQ(spokenCell(test::testContent(), c.row, c.column, c.state, CellStateInName::Always),
+              c.spoken);
+    EXPECT_EQ(
+        spokenCell(test::testContent(), c.row, c.column, c.state, CellStateInName::OnlyGreyed),
+        c.spokenIfGreyed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     States, SpokenCell,
-    testing::Values(CellCase{"Clear", 0, 0, CellState::Clear, "без отметка, първи, Първо лице"},
-                    CellCase{"Ticked", 8, 1, CellState::Ticked, "с отметка, втори, Девето лице"},
-                    CellCase{"GreyedWhereTheKindApplies", 0, 2, CellState::Greyed,
-                             "липсва отметка, трети, Първо лице"},
-                    CellCase{"GreyedWhereItDoesNot", 0, 0, CellState::Greyed,
-                             "грешна отметка, първи, Първо лице"},
-                    CellCase{"GreyedInAnotherColumn", 5, 0, CellState::Greyed,
-                             "липсва отметка, първи, Шесто лице"}),
+    testing::Values(
+        CellCase{"Clear", 0, 0, CellState::Clear, "без отметка, първи, Първо лице",
+                 "първи, Първо лице"},
+        CellCase{"Ticked", 8, 1, CellState::Ticked, "с отметка, втори, Девето лице",
+                 "втори, Девето лице"},
+        CellCase{"GreyedWhereTheKindApplies", 0, 2, CellState::Greyed,
+                 "липсва отметка, трети, Първо лице", "липсва отметка, трети, Първо лице"},
+        CellCase{"GreyedWhereItDoesNot", 0, 0, CellState::Greyed,
+                 "грешна отметка, първи, Първо лице", "грешна отметка, първи, Първо лице"},
+        CellCase{"GreyedInAnotherColumn", 5, 0, CellState::Greyed,
+                 "липсва отметка, първи, Шесто лице", "липсва отметка, първи, Шесто лице"}),
     [](const testing::TestParamInfo<CellCase>& info) { return info.param.name; });
 
 TEST(SpokenText, ABiographyIsTitledByItsPerson)

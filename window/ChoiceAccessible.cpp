@@ -41,6 +41,14 @@ public:
 
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 
+    // Not valid while a tick box changes its state in steps (TickBox::showState): Qt's bridges
+    // pass over the events of an element that is not valid.
+    bool isValid() const override
+    {
+        auto* box = qobject_cast<TickBox*>(button());
+        return QAccessibleWidget::isValid() && !(box && box->isChangingState());
+    }
+
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Name)

@@ -3,6 +3,7 @@
 
 #include "quiz/SpokenText.h"
 #include "window/Announcer.h"
+#include "window/ChoiceAccessible.h"
 #include "window/QueuedPress.h"
 #include "window/ReaderWidgets.h"
 #include "window/TickBox.h"
@@ -10,6 +11,7 @@
 #include "window/layout/LayoutTable.h"
 #include "window/layout/QtConversions.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -54,7 +56,8 @@ QString readerName(const ElementGroup& group, int index, const QuizContent& cont
 {
     switch (group.kind) {
     case ElementKind::TickBox:
-        return toQString(spokenCell(content, index, group.column, CellState::Clear));
+        return toQString(
+            spokenCell(content, index, group.column, CellState::Clear, kCellStateInName));
     case ElementKind::Label:
         return group.text == TextSource::Heading ? toQString(spokenCategory(content, index))
                                                  : QString();
@@ -431,7 +434,8 @@ void KalvetraWindow::announce(std::string_view words, Urgency urgency)
 void KalvetraWindow::cellChanged(int row, int column, CellState state)
 {
     TickBox* box = m_tickBoxes[column][row];
-    box->setAccessibleName(toQString(spokenCell(m_grid.content(), row, column, state)));
+    box->setAccessibleName(
+        toQString(spokenCell(m_grid.content(), row, column, state, kCellStateInName)));
     box->showState(toCheckState(state));
 }
 
@@ -448,6 +452,12 @@ void KalvetraWindow::selectionChanged(std::optional<int> row)
         m_options[r]->setFocusPolicy(!row || r == *row ? Qt::StrongFocus : Qt::ClickFocus);
     if (row) {
         m_options[*row]->setChecked(true);
+#ifdef Q_OS_WIN
+        // UI Automation hears of the choice as the option button's selection: Qt's bridge tells
+        // it nothing of a change of an option button's checked state.
+        QAccessibleEvent selected(m_options[*row], QAccessible::SelectionAdd);
+        QAccessible::updateAccessibility(&selected);
+#endif
         return;
     }
     // An exclusive option button cannot be switched off directly: lift the exclusivity for it.

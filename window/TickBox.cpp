@@ -24,10 +24,23 @@ void TickBox::showState(Qt::CheckState state)
     // hears of the checked state next reads the whole state right.
     if (partialChanges)
         sendMixedStateChanged(this, state == Qt::PartiallyChecked);
+#ifdef Q_OS_WIN
     // Qt tells of the change, once or twice: of its "checked" flag when that changes, and of the
-    // partial state (UI Automation's toggle state) when that does.
+    // partial state (UI Automation's toggle state) when that does. UI Automation raises a
+    // toggle-state change for each: they are held back (ChoiceAccessible), and one event tells of
+    // the whole change, so that „Провери“ and „Чисти“ raise one per box they change.
+    m_changingState = true;
     setCheckState(state);
-#ifndef Q_OS_WIN
+    m_changingState = false;
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.checkStateMixed = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+#else
+    // Qt tells of the change, once or twice: of its "checked" flag when that changes, and of the
+    // partial state when that does.
+    setCheckState(state);
     // To an AT-SPI reader a partially checked box is not checked (ChoiceAccessible); Qt keeps
     // its flag set from partially checked to checked and back, and tells such a reader nothing:
     // the one change of the checked state is told here.

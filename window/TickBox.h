@@ -29,6 +29,9 @@ public:
     // Shows a state and tells screen readers of the change, once for each state a reader
     // reads: the checked state and the partial one.
     void showState(Qt::CheckState state);
+    // Whether showState() is changing the state, with Qt's own events of the change to be held
+    // back from screen readers (Windows only).
+    bool isChangingState() const { return m_changingState; }
 
 protected:
     bool event(QEvent* event) override;
@@ -39,6 +42,7 @@ protected:
 private:
     std::function<void()> m_clickHandler;
     std::function<void(int, int)> m_arrowHandler;
+    bool m_changingState = false;
 };
 
 } // namespace kalvetra

@@ -6,9 +6,15 @@ class QWidget;
 
 namespace kalvetra {
 
-// Windows only: `words` raised from `window` as a UI Automation notification. An important one
-// (the result of a command) is to be spoken at once; one that is not (a biography, a hint) after
-// what the screen reader is saying, so that the focus is heard first.
+// Windows only. Raises a UI Automation notification with `words` from `window`'s element (its
+// native window's), with the processing that tells a screen reader how to fit it in with what it
+// is saying:
+// - important (the result of a command): NotificationProcessing_ImportantMostRecent, which NVDA
+//   speaks at once, cutting what it was saying;
+// - not important (a biography, a hint): NotificationProcessing_All, which NVDA speaks after
+//   what it is saying, so that the focus is heard first.
+// Nothing is raised while no UI Automation client listens, for a window without a native window
+// (the offscreen platform) or on a Windows without notifications (before Windows 10 1709).
 void raiseUiaNotification(QWidget* window, const QString& words, bool important);
 
 } // namespace kalvetra

@@ -8,6 +8,7 @@
 #include "testsupport/TestContent.h"
 #include "testsupport/WindowProbe.h"
 #include "window/Announcer.h"
+#include "window/ChoiceAccessible.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -63,7 +64,7 @@ void AccessibilityTest::namesAndRoles_data()
     const QuizContent& content = test::testContent();
     const int checkBox = QAccessible::CheckBox;
     const auto box = [&](int row, int column) {
-        return fromUtf8(spokenCell(content, row, column, CellState::Clear));
+        return fromUtf8(spokenCell(content, row, column, CellState::Clear, kCellStateInName));
     };
     const auto category = [&](int column) { return fromUtf8(spokenCategory(content, column)); };
     // A tick box is named by its state and person and described by its category; its column's
@@ -116,7 +117,7 @@ void AccessibilityTest::statesFollowTheQuiz()
     QVERIFY(locked->state().disabled);
     const QuizContent& content = test::testContent();
     const auto name = [&](int row, int column, CellState state) {
-        return fromUtf8(spokenCell(content, row, column, state));
+        return fromUtf8(spokenCell(content, row, column, state, kCellStateInName));
     };
     QCOMPARE(locked->text(QAccessible::Name),
              name(0, 0, CellState::Clear) + ", " + fromUtf8(kSpokenLocked));

@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A UI Automation client, as a Windows screen reader is one, for the test of what such a reader
 // gets from the program (uia_test.py starts it beside the program and reads what it writes).
-// It takes the program's window by its title, tells of every focus change at once, and
-// lists the window's elements when asked.
+// It takes the program's window by its title, tells of every focus change and every selection
+// of an element (SelectionItem's ElementSelected) at once, and lists the window's elements when
+// asked.
 //
 // usage: uia_client.exe WINDOW_TITLE
 // stdin, one command a line: "dump" (every element of the window, then "end"), "quit".
 // stdout, UTF-8, one line each, fields separated by tabs (a tab, line break or backslash in a
 // text is written \t, \n, \\):
-//   ready
+//   ready    HRESULT      (of asking for selection events: 0x00000000 when they come)
 //   focus    FIELDS       (a focus change; the element that has the focus now)
+//   selected FIELDS       (an element raised its selection)
 //   element  FIELDS       (one element of a dump; the window itself first)
 //   end
 //   error    WHAT HRESULT
@@ -108,10 +110,10 @@ std::string fields(IUIAutomationElement* element)
            property(element, UIA_AutomationIdPropertyId);
 }
 
-// Tells of each focus change as it comes (on a thread of COM's).
-class FocusWatch : public IUIAutomationFocusChangedEventHandler {
+// A COM object of one event handler interface, counted by references.
+template <typename Interface, const IID& interfaceId> class Handler : public Interface {
 public:
-    virtual ~FocusWatch() = default;
+    virtual ~Handler() = default;
     ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&m_count); }
     ULONG STDMETHODCALLTYPE Release() override
     {
@@ -122,22 +124,38 @@ public:
     }
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
     {
-        if (iid == IID_IUnknown || iid == IID_IUIAutomationFocusChangedEventHandler) {
-            *out = static_cast<IUIAutomationFocusChangedEventHandler*>(this);
+        if (iid == IID_IUnknown || iid == interfaceId) {
+            *out = static_cast<Interface*>(this);
             AddRef();
             return S_OK;
         }
         *out = nullptr;
         return E_NOINTERFACE;
     }
+
+private:
+    LONG m_count = 1;
+};
+
+// Tells of each selection of an element as it comes (on a thread of COM's).
+class SelectionWatch : public Handler<IUIAutomationEventHandler, IID_IUIAutomationEventHandler> {
+public:
+    HRESULT STDMETHODCALLTYPE HandleAutomationEvent(IUIAutomationElement* sender, EVENTID) override
+    {
+        writeLine("selected\t" + fields(sender));
+        return S_OK;
+    }
+};
+
+// Tells of each focus change as it comes (on a thread of COM's).
+class FocusWatch : public Handler<IUIAutomationFocusChangedEventHandler,
+                                  IID_IUIAutomationFocusChangedEventHandler> {
+public:
     HRESULT STDMETHODCALLTYPE HandleFocusChangedEvent(IUIAutomationElement* sender) override
     {
         writeLine("focus\t" + fields(sender));
         return S_OK;
     }
-
-private:
-    LONG m_count = 1;
 };
 
 void dump(IUIAutomation* automation, IUIAutomationElement* window)
@@ -206,7 +224,12 @@ int wmain(int argc, wchar_t** argv)
         writeError("AddFocusChangedEventHandler", hr);
         return 1;
     }
-    writeLine("ready");
+    auto* selection = new SelectionWatch;
+    hr = automation->AddAutomationEventHandler(UIA_SelectionItem_ElementSelectedEventId, window,
+                                               TreeScope_Subtree, nullptr, selection);
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lx", static_cast<unsigned long>(hr));
+    writeLine(std::string("ready\t") + code);
 
     char command[64];
     while (std::fgets(command, sizeof command, stdin)) {
@@ -217,6 +240,7 @@ int wmain(int argc, wchar_t** argv)
     }
     automation->RemoveAllEventHandlers();
     watch->Release();
+    selection->Release();
     window->Release();
     automation->Release();
     CoUninitialize();

@@ -6,13 +6,15 @@ IUIAutomation through CUIAutomation8), and the test plays a use of it with real 
 
 Two sources, and each check says which it rests on:
 - the client ("uia"): what Wine's UIA client side implements, on every kind of element: focus
-  changes as the keys move the focus, and Name, FullDescription, IsEnabled and ControlType of
-  the window, the labels, the frames, the option buttons, the tick boxes, the push buttons and
-  the text area;
+  changes as the keys move the focus (each straight to its element, none on the way), the
+  selection of an option button as a person is chosen, and Name, FullDescription, IsEnabled and
+  ControlType of the window, the labels, the frames, the option buttons, the tick boxes, the push
+  buttons and the text area;
 - the program's Wine log ("log"): what Wine only logs, since its provider side is a stub that
   prints its arguments under WINEDEBUG=fixme+uiautomation: the UIA notifications the program
-  raises, with their text (the first 80 characters or so; Wine cuts the rest), and the changes
-  of a tick box's ToggleState (Wine's client cannot read ToggleState either). Every step that
+  raises, with their text (the first 80 characters or so; Wine cuts the rest) and processing,
+  and the changes of a tick box's ToggleState (Wine's client cannot read ToggleState either):
+  one per box that changes. Every step that
   expects such lines needs at least one recognised line of each kind it expects; a line of
   these two calls whose arguments do not read as expected fails the test, and the other lines
   of Wine's uiautomation channel are printed, so that a change of Wine's log format (or Wine
@@ -76,6 +78,14 @@ PROPERTY = re.compile(r"(?P<provider>[0-9A-Fa-f]+), (?P<property>\d+), [0-9A-Fa-
                       r"[0-9A-Fa-f]+ \{VT_I4: (?P<value>-?\d+)\}")
 TOGGLE_STATE_PROPERTY = 30086
 NOTIFICATION_OTHER = 4  # NotificationKind_Other: the program's sentences are of no other kind
+# NotificationProcessing. NVDA (NVDAObjects/UIA, event_UIA_notification) stops its speech for
+# ImportantMostRecent and MostRecent and speaks the others after what it is saying: the result
+# of a command cuts in, every other sentence waits until the focus has been spoken.
+IMPORTANT, QUEUED = 1, 2  # ImportantMostRecent, All
+PROCESSING = {IMPORTANT: "ImportantMostRecent", QUEUED: "All"}
+# The state words a tick box's name says on Windows: only a greyed box's (UIA's toggle state
+# says the others).
+PLAIN_STATES = ("с отметка", "без отметка")
 
 
 def wine_text(escaped):
@@ -94,12 +104,13 @@ class WineLog:
     def mark(self):
         return os.path.getsize(self.path)
 
-    def since(self, mark):
-        """The notifications and ToggleState changes logged since `mark`:
+    def since(self, mark, end=None):
+        """The notifications and ToggleState changes logged since `mark` (up to the mark `end`):
         ([(text, cut, processing)], [(provider, value)])."""
         with open(self.path, "rb") as f:
             f.seek(mark)
-            lines = f.read().decode("utf-8", "replace").splitlines()
+            lines = f.read(None if end is None else end - mark).decode(
+                "utf-8", "replace").splitlines()
         notifications, toggles = [], []
         for line in lines:
             if ":uiautomation:" not in line:
@@ -151,6 +162,7 @@ class Client:
                                         stderr=subprocess.DEVNULL)
         self.lines = queue.Queue()
         self.focus = []
+        self.selected = []
         threading.Thread(target=self._read, daemon=True).start()
         first = self._next()
         if first[0] != "ready":
@@ -159,12 +171,16 @@ class Client:
                                      text=True).stdout.strip()
             sys.exit(f"FAIL: the UIA client did not start: {' '.join(first)} ({version}; the "
                      f"client needs Wine 10)")
+        # Whether Wine's client takes a handler of selection events.
+        self.selection_readable = first[1:] == ["0x00000000"]
 
     def _read(self):
         for raw in self.process.stdout:
             fields = raw.decode("utf-8", "replace").rstrip("\n").split("\t")
             if fields[0] == "focus":
                 self.focus.append(Element(fields[1:]))
+            elif fields[0] == "selected":
+                self.selected.append(Element(fields[1:]))
             else:
                 self.lines.put(fields)
         self.lines.put(["ended"])
@@ -212,10 +228,16 @@ def waited(what, probe, timeout=60):
 
 
 def cell_state(applies, ticked, checked):
-    """The state word a tick box's name begins with."""
+    """A tick box's state in words."""
     if checked and applies != ticked:
         return "грешна отметка" if ticked else "липсва отметка"
     return "с отметка" if ticked else "без отметка"
+
+
+def box_name(state, rest):
+    """A tick box's name on Windows, from its state in words and the rest of its name (column
+    and person): the state only for a greyed box."""
+    return rest if state in PLAIN_STATES else f"{state}, {rest}"
 
 
 def check_elements(when, layout, elements, chosen, grid, shows, toggle_readable):
@@ -239,8 +261,10 @@ def check_elements(when, layout, elements, chosen, grid, shows, toggle_readable)
             person = layout.persons[row]["name"]
             locked = chosen is not None and row != chosen
             state = grid.get((row, column), "без отметка")
-            check(f"{what} is named by its state and person, locked on a row not chosen",
-                  element.name.startswith(state + ", ") and person in element.name
+            column_word = ("първи", "втори", "трети")[column]
+            check(f"{what} is named by its column and person, a greyed one by its state first, "
+                  f"locked on a row not chosen",
+                  element.name.removesuffix(LOCKED) == box_name(state, f"{column_word}, {person}")
                   and element.name.endswith(LOCKED) == locked, str(element))
             check(f"{what} is enabled unless locked", element.enabled == ("0" if locked else "1"),
                   str(element))
@@ -268,8 +292,10 @@ def check_elements(when, layout, elements, chosen, grid, shows, toggle_readable)
                   element.name == ("" if ROMAN.match(item["text"]) else item["text"]),
                   str(element))
         elif kind == "TextArea":
-            check(f"{what} is named by what it shows and described",
-                  element.name == shows and element.description, str(element))
+            # The report has no description, which would come before each line's words.
+            check(f"{what} is named by what it shows and described, the report not",
+                  element.name == shows and bool(element.description) == (shows != REPORT_TITLE),
+                  str(element))
 
 
 def main():
@@ -312,7 +338,10 @@ def main():
         after_check = {
             (r, c): cell_state(persons[r]["applies"][c], (r, c) in ticked, True)
             for r in range(len(persons)) for c in range(3)}
-        wrong = sum(state not in ("с отметка", "без отметка") for state in after_check.values())
+        wrong = sum(state not in PLAIN_STATES for state in after_check.values())
+        # The boxes each toggle state's step changes: the one ticked, the wrong ones, then all
+        # that are not clear.
+        changing = {1: 1, 2: wrong, 0: sum(s != "без отметка" for s in after_check.values())}
 
         def focus_on(name, control, seen):
             """The focus event, from the `seen`th on, that the focus is on the element now."""
@@ -322,56 +351,62 @@ def main():
             return probe
 
         # What a locked box's hint begins with: its category as the heading says it, and its
-        # person's caption.
+        # person, then that it is locked.
         heading = next(s for s in layout.elements if s["kind"] == "Label" and
                        ROMAN.match(s["text"]) and s["index"] == 0)["name"]
         heading = next(e.name for e in elements if e.layout_name == heading)
-        locked_hint = f"{heading}, {persons[0]['caption']}{LOCKED}"
+        locked_hint = f"{heading}, {persons[0]['name']}. Полето е заключено."
 
         # One row per step: what it is, the key (or a point to click), the focus that follows
         # it (name and control type; None: none), and what the log must then hold: a
-        # notification with these words (HOW), the ToggleState the boxes change to.
+        # notification with these words (HOW) and processing, the ToggleState the boxes change
+        # to.
         name = [p["name"] for p in persons]
         box = [f"{w}, {name[chosen]}" for w in ("първи", "втори", "трети")]
+        after = {c: box_name(after_check[(chosen, c)], box[c]) for c in range(3)}
         steps = [
             ("Tab to the first person", "Tab", (persons[0]["caption"], 50013), None, None),
             *[(f"↓ to person {r + 1}", "Down", (persons[r]["caption"], 50013), None, None)
               for r in range(1, chosen + 1)],
-            ("Space chooses the person: the biography", "space", None, ("in", name[chosen]),
-             None),
+            ("Space chooses the person: the biography", "space", None,
+             ("in", name[chosen], QUEUED), None),
             ("Tab to the box of category I: the keys of the grid", "Tab",
-             (f"без отметка, {box[0]}", 50002), ("start", GRID_KEYS), None),
+             (box[0], 50002), ("start", GRID_KEYS, QUEUED), None),
             ("Space ticks it: ToggleState On", "space", None, None, 1),
-            ("Tab to the box of category II", "Tab", (f"без отметка, {box[1]}", 50002), None,
-             None),
-            ("Tab to the box of category III", "Tab", (f"без отметка, {box[2]}", 50002), None,
-             None),
+            ("Tab to the box of category II", "Tab", (box[1], 50002), None, None),
+            ("Tab to the box of category III", "Tab", (box[2], 50002), None, None),
             ("↓ chooses the next person: the biography", "Down",
-             (f"без отметка, трети, {name[chosen + 1]}", 50002), ("in", name[chosen + 1]), None),
-            ("↑ chooses the person again: the biography", "Up", (f"без отметка, {box[2]}", 50002),
-             ("in", name[chosen]), None),
+             (f"трети, {name[chosen + 1]}", 50002), ("in", name[chosen + 1], QUEUED), None),
+            ("↑ chooses the person again: the biography", "Up", (box[2], 50002),
+             ("in", name[chosen], QUEUED), None),
             ("a click on a locked box: why nothing changes", layout.indicator(
-                layout.tick_box(0, 0)), None, ("start", locked_hint), None),
+                layout.tick_box(0, 0)), None, ("start", locked_hint, QUEUED), None),
             ("Tab to „Провери“", "Tab", ("Провери", 50000), None, None),
             ("Space checks: the result; every wrong box Indeterminate", "space", None,
-             ("start", RESULT_START[right]), 2),
+             ("start", RESULT_START[right], IMPORTANT), 2),
             ("Space checks again: the result again", "space", None,
-             ("start", RESULT_START[right]), None),
+             ("start", RESULT_START[right], IMPORTANT), None),
             ("Shift+Tab to the box of category III, greyed or not",
-             "shift+Tab", (f"{after_check[(chosen, 2)]}, {box[2]}", 50002), None, None),
+             "shift+Tab", (after[2], 50002), None, None),
             ("Shift+Tab to the box of category II, greyed or not",
-             "shift+Tab", (f"{after_check[(chosen, 1)]}, {box[1]}", 50002), None, None),
-            ("Tab", "Tab", (f"{after_check[(chosen, 2)]}, {box[2]}", 50002), None, None),
+             "shift+Tab", (after[1], 50002), None, None),
+            ("Tab", "Tab", (after[2], 50002), None, None),
             ("Tab to „Провери“", "Tab", ("Провери", 50000), None, None),
             ("Tab to „Чисти“", "Tab", ("Чисти", 50000), None, None),
-            ("Space clears: the confirmation; every box Off", "space", None, ("=", CLEARED), 0),
+            ("Space clears: the confirmation; every box Off", "space", None,
+             ("=", CLEARED, IMPORTANT), 0),
             ("Tab to the text area, which shows the report", "Tab", (REPORT_TITLE, 50004), None,
              None),
         ]
+        print("Selection events through the client: "
+              f"{'readable' if client.selection_readable else 'not readable; not checked'}")
+        # The last step that changed tick boxes, whose changes are counted once the next step
+        # has been answered (by then every event of that press is in the log).
+        pending = None
         for step, key, focus, words, toggle in steps:
             action = f"click at {key}" if isinstance(key, tuple) else key
             print(f"--- {step} [{action}]")
-            mark, seen = log.mark(), len(client.focus)
+            mark, seen, selected = log.mark(), len(client.focus), len(client.selected)
             if isinstance(key, tuple):
                 subprocess.run(["xdotool", "mousemove", "--window", window, *map(str, key),
                                 "click", "1"], env=wine.env, check=True)
@@ -385,8 +420,13 @@ def main():
                     print(f"  uia focus: {element}")
                 if got is None:
                     continue
+                # Straight there: no focus on the way, such as on the box just left.
+                check(f"uia: {step}: every focus event is on {focus[0]!r}",
+                      all(e.type == focus[1] and e.name == focus[0]
+                          for e in client.focus[seen:]),
+                      "; ".join(map(str, client.focus[seen:])))
             if words:
-                how, expected = words
+                how, expected, processing = words
 
                 def said(notification):
                     text, cut = notification[0], notification[1]
@@ -397,16 +437,38 @@ def main():
                     return expected in text
                 waited(f"log: {step}: a notification {HOW[how]} {expected!r}",
                        lambda: any(map(said, log.since(mark)[0])))
+                raised = [n for n in log.since(mark)[0] if said(n)]
+                check(f"log: {step}: the notification's processing is "
+                      f"{PROCESSING[processing]} ({processing})",
+                      raised and all(n[2] == processing for n in raised),
+                      f"processing {[n[2] for n in raised]}")
+                if "chooses" in step and client.selection_readable:
+                    # The last selection raised is the person's (↓ on the persons has chosen
+                    # already before Space).
+                    caption = persons[name.index(expected)]["caption"]
+                    waited(f"uia: {step}: the option button {caption!r} was selected last",
+                           lambda: client.selected and client.selected[-1].type == 50013 and
+                           client.selected[-1].name == caption)
+            if pending:
+                # One change per box that changes, not one per step of the change.
+                earlier, since, need = pending
+                count = len(log.since(since, mark)[1])
+                check(f"log: {earlier}: one ToggleState change per box ({need})", count == need,
+                      f"{count} changes")
+                pending = None
             if toggle is not None:
                 # Wine's log names no box (Qt 6.8 makes a provider for each event, at one
                 # address); the dump after the check names each wrong box as such. A check
-                # or a clearing changes every wrong box (each up to three times).
-                need = 1 if toggle == 1 else wrong
+                # or a clearing changes every wrong box.
+                need = changing[toggle]
                 changes = waited(f"log: {step}: {need} or more ToggleState changes",
                                  lambda: (lambda c: len(c) >= need and c)(log.since(mark)[1]))
                 check(f"log: {step}: every ToggleState change is to {TOGGLE[toggle]}",
                       changes and {v for _, v in changes} == {toggle},
                       f"values {sorted({v for _, v in changes or []})}")
+                pending = (step, mark, need)
+            for element in client.selected[selected:]:
+                print(f"  uia selected: {element}")
             notifications, changes = log.since(mark)
             for text, cut, processing in notifications:
                 print(f"  log notification (processing {processing}): {text!r}"
@@ -433,7 +495,8 @@ def main():
                        capture_output=True)
         check("the program ends with status 0", app.wait(timeout=60) == 0, str(app.returncode))
     print("Checks resting on Wine's log (its provider side only prints them): the notifications "
-          "with their text, ToggleState On, Indeterminate and Off.")
+          "with their text and processing, ToggleState On, Indeterminate and Off, one change per "
+          "box.")
     if checks.failures:
         print("A failure marked 'log:' with no notification or ToggleState line at all may be "
               "Wine's log format changing, or Wine implementing the call; the other lines of "
