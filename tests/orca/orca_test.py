@@ -251,7 +251,7 @@ def paced(layout, transcript_file, mode, arrows):
         print(f"Paced run: {f['keys']} keys, {f['speech']:.0f} s of speech heard, "
               f"{to_all_right} from the first key to \"{paced_run.ALL_RIGHT}\", "
               f"{f['to_end']:.0f} s ({f['to_end'] / 60:.1f} min) to the end; "
-              f"{f['echo_only']} keys brought only Orca's echo to the ear")
+              f"keys that brought only Orca's echo to the ear: {f['echo_only']}")
         print(f"Paced run: a box's state heard whole on {f['moves_heard']} of {f['moves']} moves "
               f"onto it (" + ", ".join(f"{kind} {n} of {m}" for kind, (n, m) in
                                        f["by_kind"].items())

@@ -392,10 +392,8 @@ def state_heard(step):
 
 
 def brought_heard(step):
-    """Whether the pupil heard what the key brought: a box's state, or else one message whole."""
-    if step.box:
-        return state_heard(step)
-    return any(u.heard == u.text for u in step.brought)
+    """Whether the pupil heard what the key brought: a box's state, or else anything."""
+    return state_heard(step) if step.box else bool(step.heard)
 
 
 def figures(steps):
