@@ -174,8 +174,12 @@ void AnswerGrid::clickCell(int row, int column)
 {
     if (!isEnabled(row, column))
         return;
-    setCell(row, column,
-            cell(row, column) == CellState::Ticked ? CellState::Clear : CellState::Ticked);
+    setCell(row, column, clickedState(row, column));
+}
+
+CellState AnswerGrid::clickedState(int row, int column) const
+{
+    return cell(row, column) == CellState::Ticked ? CellState::Clear : CellState::Ticked;
 }
 
 } // namespace kalvetra

@@ -75,6 +75,8 @@ public:
     // The user clicked a tick box: clear and greyed become ticked, ticked becomes clear;
     // nothing happens on a disabled cell.
     void clickCell(int row, int column);
+    // What a click on an enabled cell makes it.
+    CellState clickedState(int row, int column) const;
 
 private:
     using Cells = std::array<std::array<CellState, kColumnCount>, kRowCount>;

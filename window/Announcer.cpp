@@ -2,6 +2,7 @@
 #include "window/Announcer.h"
 
 #include "window/AtSpiSignals.h"
+#include "window/UiaNotification.h"
 
 #include <QAccessibleObject>
 #include <QEvent>
@@ -45,57 +46,57 @@ void setSpokenDescription(QWidget* widget, const QString& words)
 
 Announcer::Announcer(QWidget* window) : QObject(window), m_window(window) {}
 
-void Announcer::say(const QString& words)
+void Announcer::say(const QString& words, Urgency urgency)
 {
     QMetaObject::invokeMethod(
-        this, [this, words] { speak(words, nullptr, false); }, Qt::QueuedConnection);
+        this, [this, words, urgency] { speak(words, urgency, nullptr, Moment::AfterKey); },
+        Qt::QueuedConnection);
 }
 
-void Announcer::sayNow(const QString& words, QWidget* focused)
+void Announcer::sayNow(const QString& words, Urgency urgency, QWidget* focused, Moment moment)
 {
-    speak(words, focused, true);
+    // Qt passes on no event while no assistive technology is active (QAccessible::isActive()),
+    // and currentReader() asks nobody then.
+    if (sentenceWay(kPlatform, currentReader(), moment).afterKey)
+        say(words, urgency);
+    else
+        speak(words, urgency, focused, moment);
 }
 
-void Announcer::speak(const QString& words, QWidget* focused, bool atOnce)
+void Announcer::speak(const QString& words, Urgency urgency, QWidget* focused, Moment moment)
 {
     m_words = words;
-    // Qt passes on no event while no assistive technology is active (QAccessible::isActive()),
-    // and readerTakesAnnouncements() asks nobody then.
-#ifdef KALVETRA_ATSPI
-    const std::optional<bool> announcements = readerTakesAnnouncements();
-    if (announcements.value_or(false)) {
-        announce(words, atOnce);
-        return;
-    }
-    // A description needs the screen readers' bus on Qt 6.4; without it, the notification is
-    // what Qt's accessibility layer has of the words.
-    if (focused && announcements) {
-        describe(focused, words);
-        return;
-    }
-    notify(words);
-#else
-    Q_UNUSED(focused);
-    announce(words, atOnce);
+    const Form form = sentenceWay(kPlatform, currentReader(), moment).form;
+    switch (form) {
+    case Form::UiaNotification:
+#ifdef Q_OS_WIN
+        raiseUiaNotification(m_window, words, urgency == Urgency::Important);
 #endif
+        break;
+    case Form::Announcement:
+        announce(words, urgency);
+        break;
+    case Form::FocusedDescription:
+        describe(focused, words);
+        break;
+    case Form::Notification:
+        notify(words);
+        break;
+    }
+    emit spoken(words, urgency, form);
 }
 
-void Announcer::announce(const QString& words, bool atOnce)
+void Announcer::announce(const QString& words, Urgency urgency)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent event(m_window, words);
-    event.setPoliteness(atOnce ? QAccessible::AnnouncementPoliteness::Assertive
-                               : QAccessible::AnnouncementPoliteness::Polite);
+    event.setPoliteness(urgency == Urgency::Important
+                            ? QAccessible::AnnouncementPoliteness::Assertive
+                            : QAccessible::AnnouncementPoliteness::Polite);
     QAccessible::updateAccessibility(&event);
-#elif defined(KALVETRA_ATSPI)
-    // Qt 6.4 only: no announcements in its AT-SPI adaptor.
-    sendAnnouncement(m_window, words, atOnce);
 #else
-    // Qt 6.4 only: its UI Automation bridge raises a notification (most recent first) for a
-    // value change that carries a string; the window has no value that a reader would read.
-    Q_UNUSED(atOnce);
-    QAccessibleValueChangeEvent event(m_window, words);
-    QAccessible::updateAccessibility(&event);
+    // Qt 6.4 has no announcements in its AT-SPI adaptor.
+    sendAnnouncement(m_window, words, urgency == Urgency::Important);
 #endif
 }
 
@@ -125,6 +126,7 @@ void Announcer::describe(QWidget* focused, const QString& words)
     } else {
         endDescription();
         m_described = focused;
+        m_ownDescription = focused->accessibleDescription();
         focused->installEventFilter(this);
     }
     setSpokenDescription(focused, words);
@@ -135,7 +137,16 @@ void Announcer::endDescription()
     if (!m_described)
         return;
     m_described->removeEventFilter(this);
-    setSpokenDescription(m_described, QString());
+    // Its own description back once the focus has gone on and screen readers have heard of
+    // it: Orca 43 speaks a new description of the element it takes to have the focus, and
+    // would say the element's own (a box's category) before the next element.
+    QMetaObject::invokeMethod(
+        this,
+        [this, described = m_described, own = m_ownDescription] {
+            if (described && described != m_described)
+                setSpokenDescription(described, own);
+        },
+        Qt::QueuedConnection);
     m_described = nullptr;
 }
 

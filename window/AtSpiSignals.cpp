@@ -7,8 +7,14 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+
+#include <set>
+#include <utility>
 #endif
+
+#include <optional>
 
 // Qt's AT-SPI adaptor forwards a change of the checked, active, disabled and (6.8) focused
 // states only, one state per event, and never one of "indeterminate": a screen reader keeps the
@@ -64,35 +70,105 @@ bool hearsAnnouncements(const QString& event)
 
 } // namespace
 
-std::optional<bool> readerTakesAnnouncements()
+#ifdef KALVETRA_ATSPI
+namespace {
+
+const QString kRegistryService = QStringLiteral("org.a11y.atspi.Registry");
+const QString kRegistryPath = QStringLiteral("/org/a11y/atspi/registry");
+const QString kRegistryInterface = QStringLiteral("org.a11y.atspi.Registry");
+
+// The listeners for announcements the registry knows of, by bus name and event as it names
+// them, kept current from its signals once it has answered.
+class RegistryWatch : public QObject {
+    Q_OBJECT
+public:
+    Reader reader() const
+    {
+        if (!m_answered)
+            return Reader::Unknown;
+        return m_listeners.empty() ? Reader::WithoutAnnouncements : Reader::WithAnnouncements;
+    }
+
+    // Asks the registry once, on `bus`, and follows it from then on.
+    void start(QDBusConnection bus)
+    {
+        if (m_started)
+            return;
+        m_started = true;
+        bus.connect(kRegistryService, kRegistryPath, kRegistryInterface,
+                    QStringLiteral("EventListenerRegistered"), this,
+                    SLOT(registered(QString, QString)));
+        bus.connect(kRegistryService, kRegistryPath, kRegistryInterface,
+                    QStringLiteral("EventListenerDeregistered"), this,
+                    SLOT(deregistered(QString, QString)));
+        auto* call =
+            new QDBusPendingCallWatcher(bus.asyncCall(QDBusMessage::createMethodCall(
+                                            kRegistryService, kRegistryPath, kRegistryInterface,
+                                            QStringLiteral("GetRegisteredEvents"))),
+                                        this);
+        connect(call, &QDBusPendingCallWatcher::finished, this, &RegistryWatch::answered);
+    }
+
+private slots:
+    void registered(const QString& sender, const QString& event)
+    {
+        if (hearsAnnouncements(event))
+            m_listeners.insert({sender, event});
+    }
+    void deregistered(const QString& sender, const QString& event)
+    {
+        const auto found = m_listeners.find({sender, event});
+        if (found != m_listeners.end())
+            m_listeners.erase(found);
+    }
+
+private:
+    void answered(QDBusPendingCallWatcher* call)
+    {
+        call->deleteLater();
+        const QDBusMessage reply = call->reply();
+        // A registry that does not answer has no listener the program could serve better.
+        m_answered = true;
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return;
+        // The answer is the whole list; what the signals brought meanwhile is in it.
+        m_listeners.clear();
+        const QDBusArgument listeners = reply.arguments().constFirst().value<QDBusArgument>();
+        listeners.beginArray();
+        while (!listeners.atEnd()) {
+            QString sender, event;
+            listeners.beginStructure();
+            listeners >> sender >> event;
+            listeners.endStructure();
+            registered(sender, event);
+        }
+        listeners.endArray();
+    }
+
+    bool m_started = false;
+    bool m_answered = false;
+    std::multiset<std::pair<QString, QString>> m_listeners;
+};
+
+RegistryWatch& registryWatch()
+{
+    static RegistryWatch s_watch;
+    return s_watch;
+}
+
+} // namespace
+#endif
+
+Reader currentReader()
 {
 #ifdef KALVETRA_ATSPI
     const std::optional<QDBusConnection> bus = accessibilityBus();
     if (!bus)
-        return std::nullopt;
-    // Asked at each sentence: a screen reader may start, stop or be replaced at any time.
-    const QDBusMessage reply =
-        bus->call(QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"),
-                                                 QStringLiteral("/org/a11y/atspi/registry"),
-                                                 QStringLiteral("org.a11y.atspi.Registry"),
-                                                 QStringLiteral("GetRegisteredEvents")),
-                  QDBus::Block, 1000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
-    const QDBusArgument listeners = reply.arguments().constFirst().value<QDBusArgument>();
-    bool found = false;
-    listeners.beginArray();
-    while (!listeners.atEnd()) {
-        QString sender, event;
-        listeners.beginStructure();
-        listeners >> sender >> event;
-        listeners.endStructure();
-        found = found || hearsAnnouncements(event);
-    }
-    listeners.endArray();
-    return found;
+        return Reader::Unknown;
+    registryWatch().start(*bus);
+    return registryWatch().reader();
 #else
-    return std::nullopt;
+    return Reader::Unknown;
 #endif
 }
 
@@ -149,3 +225,7 @@ bool sendNameChanged(QObject* object, const QString& name)
 #endif
 
 } // namespace kalvetra
+
+#ifdef KALVETRA_ATSPI
+#include "AtSpiSignals.moc"
+#endif

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QString>
+#include "window/SentenceForm.h"
 
-#include <optional>
+#include <QString>
 
 class QObject;
 
@@ -17,8 +17,11 @@ namespace kalvetra {
 // an object Qt has not described.
 
 // Whether a screen reader on the accessibility bus listens for announcements
-// (Object:Announcement, which Orca 48 speaks and Orca 43 does not know); none without a bus.
-std::optional<bool> readerTakesAnnouncements();
+// (Object:Announcement, which Orca 48 speaks and Orca 43 does not know). The first call while
+// there is a bus asks the accessibility registry without waiting for its answer, and from then
+// on the program follows the registry's news of listeners coming and going; Unknown until the
+// registry has answered, and without a bus.
+Reader currentReader();
 
 // `object` is, or is no longer, partially checked ("indeterminate"). Qt 6.4 and 6.8 alike tell
 // screen readers of this state only in the state set.

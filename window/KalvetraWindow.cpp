@@ -173,6 +173,7 @@ QWidget* KalvetraWindow::createElement(const ElementGroup& group, int index, QWi
     case ElementKind::OptionButton: {
         auto* option = new OptionButton(text, container);
         connect(option, &QRadioButton::clicked, this, [this, index] { onOptionClicked(index); });
+        option->setStepHandler([this, index](int step) { onOptionStep(index, step); });
         m_options[index] = option;
         return option;
     }
@@ -230,6 +231,17 @@ void KalvetraWindow::onOptionClicked(int row)
     showChoice();
 }
 
+void KalvetraWindow::onOptionStep(int row, int step)
+{
+    const int next = row + step;
+    if (next < 0 || next >= kRowCount)
+        return;
+    // As a click: the same choice, and whatever follows a click follows. The choice first, so
+    // that a screen reader speaks the person with the focus as chosen.
+    m_options[next]->click();
+    m_options[next]->setFocus(Qt::OtherFocusReason);
+}
+
 bool KalvetraWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // Only a tick box is watched. The keys of the grid are said once, to a keyboard user.
@@ -237,7 +249,7 @@ bool KalvetraWindow::eventFilter(QObject* watched, QEvent* event)
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
             m_gridKeysSaid = true;
-            announce(kSpokenGridKeys);
+            announce(kSpokenGridKeys, Urgency::Polite);
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -248,28 +260,31 @@ void KalvetraWindow::onCellArrow(int row, int column, int rowStep, int columnSte
     const int nextRow = row + rowStep, nextColumn = column + columnStep;
     if (nextRow < 0 || nextRow >= kRowCount || nextColumn < 0 || nextColumn >= kColumnCount)
         return;
+    TickBox* next = m_tickBoxes[nextColumn][nextRow];
     if (nextRow == row) {
         // The same person's row: no choice, and the box there is as enabled as this one.
-        m_tickBoxes[nextColumn][row]->setFocus(Qt::OtherFocusReason);
+        next->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // The focus leaves the box before its row is locked: a locked box that had the focus would
-    // hand it on along the tab order, and a screen reader would speak that box first.
-    m_tickBoxes[column][row]->clearFocus();
+    // The focus goes to the next person's box before the grid locks the row it leaves, so that
+    // screen readers hear of one focus, the new box's: a locked box that had the focus would
+    // hand it on along the tab order, and taking the focus away first would tell of a focus on
+    // the box left. The grid unlocks the next row in a moment.
+    next->setEnabled(true);
+    next->setFocus(Qt::OtherFocusReason);
     m_grid.SelectPerson(nextRow);
-    m_tickBoxes[column][nextRow]->setFocus(Qt::OtherFocusReason);
     showChoice();
 }
 
 void KalvetraWindow::showChoice()
 {
-    announce(spokenText(m_grid.text()));
+    announce(spokenText(m_grid.text()), Urgency::Polite);
 }
 
 void KalvetraWindow::onReportKey()
 {
     if (!m_grid.hasReport()) {
-        announce(kSpokenNoReport);
+        announce(kSpokenNoReport, Urgency::Polite);
         return;
     }
     const bool wasInText = m_text->hasFocus();
@@ -277,7 +292,7 @@ void KalvetraWindow::onReportKey()
     // Going to the text area speaks its name, line and legend; a text area that had the focus
     // already speaks nothing of a new text, so its line is said.
     if (wasInText)
-        announce(spokenReportLine(m_grid, m_caretLine));
+        announce(spokenReportLine(m_grid, m_caretLine), Urgency::Polite);
     else
         m_text->setFocus(Qt::ShortcutFocusReason);
 }
@@ -289,20 +304,21 @@ void KalvetraWindow::onCaretMoved()
         return;
     m_caretLine = line;
     if (m_grid.textKind() == TextKind::Report && m_text->hasFocus() && line < kRowCount)
-        announce(spokenReportLine(m_grid, line));
+        announce(spokenReportLine(m_grid, line), Urgency::Polite);
 }
 
 void KalvetraWindow::onCellClicked(int row, int column)
 {
-    const bool wasGreyed = m_grid.cell(row, column) == CellState::Greyed;
-    m_grid.clickCell(row, column);
     // A change of the box is spoken by the screen reader itself; a click on a locked box
     // changes nothing, and the ear is told why; a greyed box no longer says that it is wrong,
-    // and the ear is told that its row waits for a check.
+    // and the ear is told, with the change, what it is now and that its row waits for a check.
     if (!m_grid.isEnabled(row, column))
-        announce(spokenLockedCell(m_grid.content(), row, column));
-    else if (wasGreyed)
-        announce(spokenChangedGreyedCell(m_grid.content(), row, column, m_grid.cell(row, column)));
+        announce(spokenLockedCell(m_grid.content(), row, column), Urgency::Polite);
+    else if (m_grid.cell(row, column) == CellState::Greyed)
+        m_announcer->sayNow(toQString(spokenChangedGreyedCell(m_grid.content(), row, column,
+                                                              m_grid.clickedState(row, column))),
+                            Urgency::Polite, m_tickBoxes[column][row], Moment::WithFocusedChange);
+    m_grid.clickCell(row, column);
 }
 
 void KalvetraWindow::onCommandClicked(int index, QWidget* button)
@@ -311,11 +327,13 @@ void KalvetraWindow::onCommandClicked(int index, QWidget* button)
     // The sentence goes out before the boxes change (see Announcer::sayNow); what checking
     // will find is what it finds.
     case Command::Check:
-        m_announcer->sayNow(toQString(spokenCheckResult(m_grid)), button);
+        m_announcer->sayNow(toQString(spokenCheckResult(m_grid)), Urgency::Important, button,
+                            Moment::BeforeChanges);
         m_grid.CheckAnswers();
         break;
     case Command::Clear:
-        m_announcer->sayNow(toQString(kSpokenCleared), button);
+        m_announcer->sayNow(toQString(kSpokenCleared), Urgency::Important, button,
+                            Moment::BeforeChanges);
         m_grid.ClearAnswers();
         break;
     }
@@ -333,9 +351,9 @@ void KalvetraWindow::describeText()
     m_text->setAccessibleDescription(toQString(spokenTextHint(m_grid)));
 }
 
-void KalvetraWindow::announce(std::string_view words)
+void KalvetraWindow::announce(std::string_view words, Urgency urgency)
 {
-    m_announcer->say(toQString(words));
+    m_announcer->say(toQString(words), urgency);
 }
 
 void KalvetraWindow::cellChanged(int row, int column, CellState state)
@@ -352,6 +370,10 @@ void KalvetraWindow::enabledChanged(int row, int column, bool enabled)
 
 void KalvetraWindow::selectionChanged(std::optional<int> row)
 {
+    // Tab and Shift+Tab come into the persons on the chosen one, as into any group of option
+    // buttons; the others are reached by the arrows (and the mouse).
+    for (int r = 0; r < kRowCount; ++r)
+        m_options[r]->setFocusPolicy(!row || r == *row ? Qt::StrongFocus : Qt::ClickFocus);
     if (row) {
         m_options[*row]->setChecked(true);
         return;

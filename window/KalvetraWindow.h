@@ -4,6 +4,7 @@
 #include "content/BuiltInContent.h"
 #include "quiz/AnswerGrid.h"
 #include "quiz/GridObserver.h"
+#include "window/SentenceForm.h"
 
 #include <QWidget>
 
@@ -42,6 +43,9 @@ private:
     // The handlers: each is one call of the grid, whose observer then updates the widgets.
     void onOptionClicked(int row);
     void onCellClicked(int row, int column);
+    // Up or Down on an option button: the previous or next person is chosen, and has the focus,
+    // whether or not the focused one was chosen. Nothing happens at the ends.
+    void onOptionStep(int row, int step);
     // An arrow key on a tick box. Up or Down chooses the previous or next person, and the focus
     // goes to that person's box of the same column; Left or Right goes to the box of the
     // previous or next column in the same row. Nothing happens at the grid's edge.
@@ -58,7 +62,7 @@ private:
     // The text area's name and description, from what the grid says it shows.
     void describeText();
     // Hands words to the screen reader, to be spoken right after the current key or click.
-    void announce(std::string_view words);
+    void announce(std::string_view words, Urgency urgency);
 
     void cellChanged(int row, int column, CellState state) override;
     void enabledChanged(int row, int column, bool enabled) override;

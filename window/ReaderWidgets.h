@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QRadioButton>
 
+#include <functional>
+
 namespace kalvetra {
 
 // The frame of a column of tick boxes. Screen readers are not told its title, a numeral alone:
@@ -27,21 +29,32 @@ public:
     }
 };
 
-// An option button that Enter chooses, as Space does.
+// An option button that Enter chooses, as Space does. Up and Down, without modifiers, are the
+// window's: they call the step handler with -1 or 1.
 class OptionButton : public QueuedPress<QRadioButton> {
 public:
     using QueuedPress<QRadioButton>::QueuedPress;
+    void setStepHandler(std::function<void(int)> handler) { m_stepHandler = std::move(handler); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
             !(event->modifiers() & ~Qt::KeypadModifier)) {
             click();
             return;
         }
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && event->modifiers() == Qt::NoModifier &&
+            m_stepHandler) {
+            m_stepHandler(key == Qt::Key_Up ? -1 : 1);
+            return;
+        }
         QRadioButton::keyPressEvent(event);
     }
+
+private:
+    std::function<void(int)> m_stepHandler;
 };
 
 } // namespace kalvetra

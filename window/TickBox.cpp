@@ -19,18 +19,25 @@ void TickBox::showState(Qt::CheckState state)
     const Qt::CheckState before = checkState();
     if (state == before)
         return;
-    // The partial state first, which Qt does not tell screen readers of, so that one that
+    const bool partialChanges = before == Qt::PartiallyChecked || state == Qt::PartiallyChecked;
+    // The partial state first, which Qt does not tell AT-SPI screen readers of, so that one that
     // hears of the checked state next reads the whole state right.
-    if (before == Qt::PartiallyChecked || state == Qt::PartiallyChecked)
+    if (partialChanges)
         sendMixedStateChanged(this, state == Qt::PartiallyChecked);
+    // Qt tells of the change, once or twice: of its "checked" flag when that changes, and of the
+    // partial state (UI Automation's toggle state) when that does.
     setCheckState(state);
-    if (before == Qt::PartiallyChecked || state == Qt::PartiallyChecked) {
+#ifndef Q_OS_WIN
+    // To an AT-SPI reader a partially checked box is not checked (ChoiceAccessible); Qt keeps
+    // its flag set from partially checked to checked and back, and tells such a reader nothing:
+    // the one change of the checked state is told here.
+    if (partialChanges && (before == Qt::Unchecked) == (state == Qt::Unchecked)) {
         QAccessible::State changed;
         changed.checked = true;
-        changed.checkStateMixed = true;
         QAccessibleStateChangeEvent event(this, changed);
         QAccessible::updateAccessibility(&event);
     }
+#endif
 }
 
 bool TickBox::event(QEvent* event)

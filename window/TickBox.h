@@ -26,8 +26,8 @@ public:
         m_arrowHandler = std::move(handler);
     }
 
-    // Shows a state and tells screen readers of the change. Qt tells them nothing when a box
-    // goes from partially checked to checked or back, since its "checked" flag stays set.
+    // Shows a state and tells screen readers of the change, once for each state a reader
+    // reads: the checked state and the partial one.
     void showState(Qt::CheckState state);
 
 protected:

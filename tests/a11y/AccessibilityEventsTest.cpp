@@ -205,9 +205,10 @@ Element box(int row, int column)
 {
     return {Element::Box, row, column};
 }
-// A key pressed where the focus is: Tab or Space.
+// A key pressed where the focus is: Tab, Space or Down.
 constexpr Element kTab{Element::Key, Qt::Key_Tab};
 constexpr Element kSpace{Element::Key, Qt::Key_Space};
+constexpr Element kDown{Element::Key, Qt::Key_Down};
 constexpr Element kCheck{Element::CheckButton};
 constexpr Element kClear{Element::ClearButton};
 constexpr Element kAnnouncer{Element::Announcer};
@@ -246,6 +247,8 @@ struct Case {
     std::vector<Element> steps;
     std::vector<Heard> heard;
     std::vector<Heard> notHeard;
+    // No event of the first before the first event of the second: a reader says them in order.
+    std::vector<std::pair<Heard, Heard>> notBefore = {};
 };
 
 // What the window tells screen readers, case by case: where that changes, this table changes
@@ -319,15 +322,30 @@ const std::vector<Case>& cases()
           {box(1, 1), kMixed, 1},
           {box(1, 1), kChecked, 0, {kGrey}, {kTick}}},
          {{box(1, 0), kChecked}, {box(1, 2), kChecked}}},
-        // The box no longer says that it is wrong: its row waits for a check, which is said.
+        // The box no longer says that it is wrong: its row waits for a check, which is said
+        // with the change, as a new description of the box, which has the focus.
         {"ticking a greyed box",
          {option(1), box(1, 0), kCheck},
          {box(1, 0)},
-         {{box(1, 0), kMixed, 0},
+         {{box(1, 0), kDescriptionChanged},
+          {box(1, 0), kMixed, 0},
           {box(1, 0), kChecked, 1, {kTick}, {kGrey}},
-          {box(1, 0), kNameChanged},
-          {kAnnouncer, kShown, 1}},
-         {}},
+          {box(1, 0), kNameChanged}},
+         {{kAnnouncer, kShown}}},
+        // The note on the box goes with it: the next element's focus is not held up by the box's
+        // own description coming back, which the reader would say first.
+        {"Tab after the note on a greyed box",
+         {option(1), box(1, 0), kCheck, box(1, 0)},
+         {kTab},
+         {{box(1, 1), kFocused, 1}},
+         {},
+         {{{box(1, 0), kDescriptionChanged}, {box(1, 1), kFocused, 1}}}},
+        // One focus, the new box's: none for the box left, which is locked by then.
+        {"Down on a box chooses the next person",
+         {option(1), box(1, 1)},
+         {kDown},
+         {{box(2, 1), kFocused, 1}, {option(2), kChecked, 1}, {kAnnouncer, kShown, 1}},
+         {{box(1, 1), kFocused, 1}}},
         {"a click on a locked box",
          {option(1)},
          {box(0, 0)},
@@ -348,14 +366,15 @@ const std::vector<Case>& cases()
 }
 
 // To a screen reader that listens for announcements, every sentence is one, from the window,
-// carrying the words (polite after the action, assertive ahead of it); the notification and
-// the description the table gives for the others never go out to it.
+// carrying the words: polite (1) for a notification and for the note on a box, assertive (2)
+// for what a command says; the notification and the description the table gives for the
+// others never go out to it.
 Heard toAnnouncing(const Heard& heard)
 {
     if (heard.element.kind == Element::Announcer && heard.type == QLatin1String(kShown))
         return {kWindow, kAnnounced, 1};
     if (heard.type == QLatin1String(kDescriptionChanged))
-        return {kWindow, kAnnounced, 2};
+        return {kWindow, kAnnounced, heard.element.kind == Element::Box ? 1 : 2};
     return heard;
 }
 
@@ -364,8 +383,19 @@ Case toAnnouncing(const Case& c)
     Case announcing = c;
     for (Heard& heard : announcing.heard)
         heard = toAnnouncing(heard);
-    for (Heard& heard : announcing.notHeard)
-        heard = toAnnouncing(heard);
+    // What must not be heard stays so, unless it is now what must be: the sentence that the
+    // notification stood for, given as another form.
+    announcing.notHeard.clear();
+    for (const Heard& heard : c.notHeard) {
+        const Heard mapped = toAnnouncing(heard);
+        const bool nowHeard =
+            std::any_of(announcing.heard.begin(), announcing.heard.end(), [&](const Heard& h) {
+                return h.element.kind == mapped.element.kind && h.type == mapped.type &&
+                       h.detail1 == mapped.detail1;
+            });
+        if (!nowHeard)
+            announcing.notHeard.push_back(mapped);
+    }
     for (const Heard& heard : c.heard)
         if (toAnnouncing(heard).type == QLatin1String(kAnnounced))
             announcing.notHeard.push_back(heard);
@@ -382,7 +412,10 @@ QString describe(const Heard& heard)
     if (heard.element.kind == Element::Box)
         element += QStringLiteral(" %1,%2").arg(heard.element.row).arg(heard.element.column);
     QString text = QStringLiteral("%1 from %2").arg(QString::fromLatin1(heard.type), element);
-    if (heard.detail1 != kAnyDetail)
+    if (heard.type == QLatin1String(kAnnounced))
+        text +=
+            heard.detail1 == 1 ? QStringLiteral(" (1: polite)") : QStringLiteral(" (2: important)");
+    else if (heard.detail1 != kAnyDetail)
         text += QStringLiteral(" (%1)").arg(heard.detail1);
     if (!heard.has.isEmpty())
         text += QStringLiteral(" reading ") + heard.has.join(QLatin1Char(','));
@@ -521,6 +554,11 @@ void AccessibilityEventsTest::eventsOfEachAction()
             problems << QStringLiteral("not heard: ") + describe(heard);
             continue;
         }
+        // A change is told once: a reader says each event.
+        if (const auto times = std::count_if(events->begin(), events->end(),
+                                             [&](const BusEvent& e) { return matches(e, heard); });
+            times > 1)
+            problems << QStringLiteral("heard %1 times: ").arg(times) + describe(heard);
         // What the reader then speaks: the element's name, or the words a new description
         // carries; it must be what the window holds now.
         const bool byName = heard.type == kNameChanged || heard.type == kShown;
@@ -541,6 +579,13 @@ void AccessibilityEventsTest::eventsOfEachAction()
         if (std::any_of(events->begin(), events->end(),
                         [&](const BusEvent& e) { return matches(e, heard); }))
             problems << QStringLiteral("heard: ") + describe(heard);
+    for (const auto& [first, second] : c.notBefore) {
+        const auto isSecond = [&](const BusEvent& e) { return matches(e, second); };
+        const auto until = std::find_if(events->begin(), events->end(), isSecond);
+        if (std::any_of(events->begin(), until,
+                        [&](const BusEvent& e) { return matches(e, first); }))
+            problems << QStringLiteral("heard %1 before %2").arg(describe(first), describe(second));
+    }
     if (!problems.isEmpty()) {
         QStringList arrived;
         for (const BusEvent& event : *events)

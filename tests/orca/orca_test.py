@@ -72,10 +72,9 @@ def steps(layout):
     report_first, _ = report_line(layout, 0, set())
     _, second_answer = report_line(layout, 1, set())
 
-    choose = [("↓", "Down", [caption[1], "неизбран радио бутон"], [], ["Историческа личност"]),
-              ("Space chooses", "space", ["избран", Said(name[1])], [], [])]
-    choose += [("↓ chooses the next", "Down", [caption[row], Said(name[row])], [],
-                ["Историческа личност"]) for row in range(2, chosen + 1)]
+    # ↓ chooses from the first person on, chosen or not, as in any group of option buttons.
+    choose = [("↓ chooses the next", "Down", [caption[row], Said(name[row])], [],
+               ["Историческа личност"]) for row in range(1, chosen + 1)]
     return [
         # What the text area shows, and what to do first.
         ("start", None, ["Условие на упражнението", "само за четене",

@@ -9,12 +9,16 @@
 
 #include <QTextBlock>
 
+#include <map>
+
 using namespace kalvetra;
 
 class KeyboardTest : public QObject {
     Q_OBJECT
 private slots:
     void typicalUseWithKeysAlone();
+    void personsAsAGroupOfOptions_data();
+    void personsAsAGroupOfOptions();
     void pushButtonKey_data();
     void pushButtonKey();
     void arrowOnATickBox_data();
@@ -53,16 +57,16 @@ void KeyboardTest::typicalUseWithKeysAlone()
 
     press(Qt::Key_Tab);
     QCOMPARE(focusName(), QStringLiteral("Option1_0"));
-    // While nobody is chosen the arrows only move the focus; Space chooses.
-    press(Qt::Key_Down);
-    press(Qt::Key_Down);
-    QCOMPARE(focusName(), QStringLiteral("Option1_2"));
     QVERIFY(!probe.grid().selectedPerson());
     press(Qt::Key_Space);
-    QCOMPARE(probe.grid().selectedPerson(), 2);
-    // Once a person is chosen, an arrow key moves and chooses, as a click does.
-    for (const auto& [key, row] :
-         {std::pair{Qt::Key_Down, 3}, {Qt::Key_Down, 4}, {Qt::Key_Up, 3}}) {
+    QCOMPARE(probe.grid().selectedPerson(), 0);
+    // An arrow key moves and chooses, as a click does; nothing happens at the ends.
+    for (const auto& [key, row] : {std::pair{Qt::Key_Up, 0},
+                                   {Qt::Key_Down, 1},
+                                   {Qt::Key_Down, 2},
+                                   {Qt::Key_Down, 3},
+                                   {Qt::Key_Down, 4},
+                                   {Qt::Key_Up, 3}}) {
         press(key);
         QCOMPARE(focusName(), QStringLiteral("Option1_%1").arg(row));
         QCOMPARE(probe.grid().selectedPerson(), row);
@@ -93,6 +97,60 @@ void KeyboardTest::typicalUseWithKeysAlone()
     QCOMPARE(probe.tickBox(3, 0)->checkState(), Qt::Unchecked);
     press(Qt::Key_Tab);
     QCOMPARE(focusName(), QStringLiteral("Text1_0")); // round the window and back
+    QCOMPARE(probe.mismatch(), QString());
+}
+
+void KeyboardTest::personsAsAGroupOfOptions_data()
+{
+    QTest::addColumn<QStringList>("keys"); // a name: the focus put there first; else a key
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<int>("chosenAfter"); // -1: nobody
+    // Option1_<row>, Check<column>_<row>.
+    QTest::newRow("Tab into the persons, nobody chosen: the first")
+        << QStringList{"Tab"} << "Option1_0" << -1;
+    QTest::newRow("Tab into the persons: the chosen one, chosen by a click")
+        << QStringList{"click 5", "Text1_0", "Tab"} << "Option1_5" << 5;
+    QTest::newRow("Shift+Tab into the persons: the chosen one")
+        << QStringList{"click 5", "Check1_5", "Backtab"} << "Option1_5" << 5;
+    QTest::newRow("Tab into the persons: the chosen one, chosen by ↓ in the grid")
+        << QStringList{"Tab", "Space", "Tab", "Down", "Down", "Text1_0", "Tab"} << "Option1_2" << 2;
+    QTest::newRow("↓ chooses from the first person, nobody chosen")
+        << QStringList{"Tab", "Down"} << "Option1_1" << 1;
+    QTest::newRow("↑ chooses from an unchosen person")
+        << QStringList{"click 3", "Option1_6", "Up"} << "Option1_5" << 5;
+    QTest::newRow("↓ stops at the last person")
+        << QStringList{"click 8", "Option1_8", "Down"} << "Option1_8" << 8;
+}
+
+// Tab and Shift+Tab come into the persons on the chosen one, and ↑/↓ choose wherever the focus
+// is among them, as in any group of option buttons.
+void KeyboardTest::personsAsAGroupOfOptions()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, to);
+    QFETCH(int, chosenAfter);
+    test::WindowProbe probe(test::testContent());
+    QVERIFY2(probe.complete(), probe.problem());
+    QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
+    const std::map<QString, Qt::Key> named = {{"Tab", Qt::Key_Tab},
+                                              {"Backtab", Qt::Key_Backtab},
+                                              {"Space", Qt::Key_Space},
+                                              {"Down", Qt::Key_Down},
+                                              {"Up", Qt::Key_Up}};
+    for (const QString& step : keys) {
+        if (step.startsWith(QStringLiteral("click "))) {
+            probe.click(probe.option(step.section(QLatin1Char(' '), 1).toInt()));
+        } else if (const auto key = named.find(step); key != named.end()) {
+            press(key->second);
+        } else {
+            auto* widget = probe.window->findChild<QWidget*>(step);
+            QVERIFY2(widget, qPrintable(step));
+            widget->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    QCOMPARE(focusName(), to);
+    QCOMPARE(probe.grid().selectedPerson(),
+             chosenAfter >= 0 ? std::optional<int>(chosenAfter) : std::nullopt);
     QCOMPARE(probe.mismatch(), QString());
 }
 

@@ -1,24 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The form in which each sentence the window speaks reaches Qt's accessibility layer, on the
-// platform the test runs on: what the program tells Qt is recorded with
-// QAccessible::installUpdateHandler (internal to Qt, as Qt's own accessibility tests use it),
-// with accessibility active the way a screen reader makes it active. Per action, the sentence
-// must go out once, current and whole, in the one form the platform's bridge turns into speech:
-// - Windows: from the window, a QAccessibleAnnouncementEvent (Qt 6.8) or a value change carrying
-//   the words as a string (Qt 6.4), which Qt's UI Automation bridge raises as a notification;
-// - Linux, with no reader that takes announcements: the invisible notification shown with the
-//   words as its name, or a new description of the pressed button (made by Qt only on 6.8; on
-//   6.4 the program sends it on the bus itself, which AccessibilityEventsTest checks).
+// The form in which each sentence the window speaks reaches the screen readers, on the platform
+// the test runs on, for each kind of reader there: per action, each sentence must go out once,
+// current and whole, with its urgency, in the one form sentenceWay gives for the reader at hand.
+// The Announcer tells of every sentence it hands over (Announcer::spoken); what the program
+// tells Qt is recorded as well, with QAccessible::installUpdateHandler (internal to Qt, as Qt's
+// own accessibility tests use it), with accessibility active the way a screen reader makes it
+// active, and each form that Qt carries must be there once with the words:
+// - Linux: the invisible notification shown with the words as its name; on Qt 6.8 also a new
+//   description of the focused element and an announcement from the window (on Qt 6.4 the
+//   program sends those on the bus itself, which AccessibilityEventsTest checks);
+// - Windows: the window's UI Automation notification is raised past Qt, and only the
+//   Announcer's account of it is seen here (the Windows tests check what a client gets).
+// On Linux the readers are played by the test itself: it registers with the accessibility
+// registry for announcements, as Orca 48 does, and deregisters, as Orca 43 would never
+// register; the window learns of it from the registry's signals.
 
 #include "quiz/SpokenText.h"
 #include "testsupport/GuiTestMain.h"
 #include "testsupport/TestContent.h"
 #include "testsupport/WindowProbe.h"
 #include "window/Announcer.h"
+#include "window/AtSpiSignals.h"
 #include "window/layout/QtConversions.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+
+#ifdef KALVETRA_ATSPI
+#include <QDBusConnection>
+#include <QDBusMessage>
+#endif
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -73,63 +84,109 @@ void record(QAccessibleEvent* event)
     recorded().push_back({event->type(), event->object(), text});
 }
 
-// Whether `event` carries a sentence in the form this platform's bridge speaks: from the
-// window (Windows), or from the notification or the pressed button (Linux).
-bool isSentence(const Recorded& event, const test::WindowProbe& probe)
-{
-#ifdef Q_OS_WIN
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    const QAccessible::Event form = QAccessible::Announcement;
-#else
-    const QAccessible::Event form = QAccessible::ValueChanged;
-#endif
-    return event.type == form && event.object == probe.window.get();
-#else
-    auto* announcer = probe.window->findChild<Announcer*>();
-    QAccessibleInterface* notification =
-        announcer ? QAccessible::queryAccessibleInterface(announcer) : nullptr;
-    if (event.type == QAccessible::ObjectShow)
-        return event.object == announcer && notification &&
-               notification->role() == QAccessible::Notification;
-    return event.type == QAccessible::DescriptionChanged && !event.text.isEmpty() &&
-           (event.object == probe.command(Command::Check) ||
-            event.object == probe.command(Command::Clear));
-#endif
-}
-
-// Whether a sentence pressed on a button is made by Qt on this platform (see the top).
-constexpr bool kButtonSentenceInQt =
-#if defined(Q_OS_WIN) || QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    true;
-#else
-    false;
-#endif
-
 QString fromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// A sentence as the test expects it or as the window handed it over.
+struct Sentence {
+    QString words;
+    Urgency urgency = Urgency::Polite;
+    Moment moment = Moment::AfterKey;
+};
+
+const char* urgencyName(Urgency urgency)
+{
+    return urgency == Urgency::Important ? "important" : "polite";
+}
+
+const char* formName(Form form)
+{
+    switch (form) {
+    case Form::UiaNotification:
+        return "UIA notification";
+    case Form::Announcement:
+        return "announcement";
+    case Form::FocusedDescription:
+        return "description of the focused element";
+    case Form::Notification:
+        return "notification";
+    }
+    return "?";
+}
+
+// The form each reader is to get a sentence in: the table, as the test reads the readers.
+Form expectedForm(Reader reader, Moment moment)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(reader);
+    Q_UNUSED(moment);
+    return Form::UiaNotification;
+#else
+    switch (reader) {
+    case Reader::WithAnnouncements:
+        return Form::Announcement;
+    case Reader::WithoutAnnouncements:
+        // At once on the focused element, which Orca 43 speaks without its word for a
+        // notification; after the key as a notification, which it speaks whatever has the focus.
+        return moment == Moment::AfterKey ? Form::Notification : Form::FocusedDescription;
+    case Reader::Unknown:
+        break;
+    }
+    return Form::Notification;
+#endif
+}
+
+QString describe(const QString& words, Urgency urgency, Form form)
+{
+    return QStringLiteral("%1, %2: %3")
+        .arg(QLatin1String(formName(form)), QLatin1String(urgencyName(urgency)), words.left(70));
+}
+
+// Whether `event` is a sentence in `form`, as far as Qt carries that form (see the top); its
+// words are the event's text. Empty: Qt carries no such form on this platform.
+std::optional<bool> isForm(const Recorded& event, Form form, const test::WindowProbe& probe)
+{
+    auto* announcer = probe.window->findChild<Announcer*>();
+    switch (form) {
+    case Form::Notification: {
+        QAccessibleInterface* notification =
+            announcer ? QAccessible::queryAccessibleInterface(announcer) : nullptr;
+        return event.type == QAccessible::ObjectShow && event.object == announcer && notification &&
+               notification->role() == QAccessible::Notification;
+    }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) && !defined(Q_OS_WIN)
+    case Form::FocusedDescription:
+        return event.type == QAccessible::DescriptionChanged && !event.text.isEmpty() &&
+               event.object == QApplication::focusWidget();
+    case Form::Announcement:
+        return event.type == QAccessible::Announcement && event.object == probe.window.get();
+#endif
+    default:
+        return std::nullopt;
+    }
 }
 
 // An action of the pupil, done on a fresh window, and the sentences it must bring, in order
 // (worked out before the action, from the window's own state then).
 struct Action {
     std::function<void(test::WindowProbe&)> before;
-    std::function<QStringList(test::WindowProbe&)> act;
-    bool pressesAButton = false;
+    std::function<std::vector<Sentence>(test::WindowProbe&)> act;
 };
 
-QStringList chooseByClick(test::WindowProbe& probe, int row)
+std::vector<Sentence> chooseByClick(test::WindowProbe& probe, int row)
 {
     probe.click(probe.option(row));
-    return {fromUtf8(spokenText(probe.grid().content().biography(row)))};
+    return {{fromUtf8(spokenText(probe.grid().content().biography(row)))}};
 }
 
-QStringList press(test::WindowProbe& probe, Command command)
+std::vector<Sentence> press(test::WindowProbe& probe, Command command)
 {
     const QString words = command == Command::Check ? toQString(spokenCheckResult(probe.grid()))
                                                     : fromUtf8(kSpokenCleared);
     probe.click(probe.command(command));
-    return {words};
+    return {{words, Urgency::Important, Moment::BeforeChanges}};
 }
 
 const std::vector<std::pair<const char*, Action>>& actions()
@@ -139,7 +196,6 @@ const std::vector<std::pair<const char*, Action>>& actions()
         return [row](test::WindowProbe& probe) { probe.click(probe.option(row)); };
     };
     static const std::vector<std::pair<const char*, Action>> s_actions = {
-        // The very first sentence of the window too.
         {"the first choice, by a click",
          {nothing, [](test::WindowProbe& probe) { return chooseByClick(probe, 7); }}},
         {"another choice, by a click",
@@ -148,20 +204,30 @@ const std::vector<std::pair<const char*, Action>>& actions()
          {chosen(3),
           [](test::WindowProbe& probe) {
               QTest::keyClick(probe.option(3), Qt::Key_Up);
-              return QStringList{fromUtf8(spokenText(probe.grid().content().biography(2)))};
+              return std::vector<Sentence>{
+                  {fromUtf8(spokenText(probe.grid().content().biography(2)))}};
           }}},
         {"Down on a tick box",
          {chosen(4),
           [](test::WindowProbe& probe) {
               probe.tickBox(4, 1)->setFocus();
               QTest::keyClick(probe.tickBox(4, 1), Qt::Key_Down);
-              return QStringList{fromUtf8(spokenText(probe.grid().content().biography(5)))};
+              return std::vector<Sentence>{
+                  {fromUtf8(spokenText(probe.grid().content().biography(5)))}};
+          }}},
+        {"the first Tab into the grid",
+         {chosen(4),
+          [](test::WindowProbe& probe) {
+              probe.option(4)->setFocus();
+              QTest::keyClick(probe.option(4), Qt::Key_Tab);
+              return std::vector<Sentence>{{fromUtf8(kSpokenGridKeys)}};
           }}},
         {"a click on a locked box",
          {chosen(1),
           [](test::WindowProbe& probe) {
               probe.click(probe.tickBox(0, 2));
-              return QStringList{fromUtf8(spokenLockedCell(probe.grid().content(), 0, 2))};
+              return std::vector<Sentence>{
+                  {fromUtf8(spokenLockedCell(probe.grid().content(), 0, 2))}};
           }}},
         {"a click on a greyed box",
          {[](test::WindowProbe& probe) {
@@ -170,32 +236,55 @@ const std::vector<std::pair<const char*, Action>>& actions()
           },
           [](test::WindowProbe& probe) {
               probe.click(probe.tickBox(3, 1));
-              return QStringList{toQString(
-                  spokenChangedGreyedCell(probe.grid().content(), 3, 1, probe.grid().cell(3, 1)))};
+              return std::vector<Sentence>{
+                  {toQString(spokenChangedGreyedCell(probe.grid().content(), 3, 1,
+                                                     probe.grid().cell(3, 1))),
+                   Urgency::Polite, Moment::WithFocusedChange}};
           }}},
         {"„Провери“",
          {[](test::WindowProbe& probe) {
               probe.click(probe.option(3));
               probe.click(probe.tickBox(3, 0));
           },
-          [](test::WindowProbe& probe) { return press(probe, Command::Check); }, true}},
+          [](test::WindowProbe& probe) { return press(probe, Command::Check); }}},
         // Said again, although nothing changed in between.
         {"„Провери“ twice",
          {chosen(3),
           [](test::WindowProbe& probe) {
-              return press(probe, Command::Check) + press(probe, Command::Check);
-          },
-          true}},
+              std::vector<Sentence> both = press(probe, Command::Check);
+              both.push_back(press(probe, Command::Check).front());
+              return both;
+          }}},
         {"„Чисти“",
          {[](test::WindowProbe& probe) {
               probe.click(probe.option(3));
               probe.click(probe.tickBox(3, 0));
               probe.click(probe.command(Command::Check));
           },
-          [](test::WindowProbe& probe) { return press(probe, Command::Clear); }, true}},
+          [](test::WindowProbe& probe) { return press(probe, Command::Clear); }}},
     };
     return s_actions;
 }
+
+#ifdef KALVETRA_ATSPI
+// Registers the test with the accessibility registry as a listener for announcements, or
+// deregisters it, as a screen reader does that starts or stops; true once the window knows.
+bool playReader(Reader reader)
+{
+    QDBusConnection bus(QStringLiteral("a11y"));
+    const bool announcements = reader == Reader::WithAnnouncements;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
+        QStringLiteral("org.a11y.atspi.Registry"),
+        announcements ? QStringLiteral("RegisterEvent") : QStringLiteral("DeregisterEvent"));
+    call << QStringLiteral("object:announcement");
+    if (announcements)
+        call << QStringList() << QString();
+    if (currentReader() != reader && !bus.send(call))
+        return false;
+    return QTest::qWaitFor([reader] { return currentReader() == reader; }, 10000);
+}
+#endif
 
 } // namespace
 
@@ -204,8 +293,11 @@ class SentenceFormTest : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase() { QAccessible::installUpdateHandler(nullptr); }
-    void eachSentenceOnceInThePlatformsForm_data();
-    void eachSentenceOnceInThePlatformsForm();
+    void eachRowOfTheTable_data();
+    void eachRowOfTheTable();
+    void firstSentenceNeedsNoRegistry();
+    void eachSentenceOnceInTheReadersForm_data();
+    void eachSentenceOnceInTheReadersForm();
 };
 
 void SentenceFormTest::initTestCase()
@@ -223,42 +315,160 @@ void SentenceFormTest::initTestCase()
     QAccessible::installUpdateHandler(record);
 }
 
-void SentenceFormTest::eachSentenceOnceInThePlatformsForm_data()
+// The table itself, row by row, for every platform: the rows that this platform's window cannot
+// be brought into (another platform, a reader before the registry's answer, for a command or a
+// box) are pinned here; the others are also heard in eachSentenceOnceInTheReadersForm.
+void SentenceFormTest::eachRowOfTheTable_data()
 {
-    QTest::addColumn<int>("index");
-    for (std::size_t i = 0; i < actions().size(); ++i)
-        QTest::newRow(actions()[i].first) << int(i);
+    QTest::addColumn<int>("platform");
+    QTest::addColumn<int>("reader");
+    QTest::addColumn<int>("moment");
+    QTest::addColumn<int>("form");
+    QTest::addColumn<bool>("afterKey");
+    const auto row = [](const char* name, Platform platform, Reader reader, Moment moment,
+                        Form form, bool afterKey) {
+        QTest::newRow(name) << int(platform) << int(reader) << int(moment) << int(form) << afterKey;
+    };
+    const Platform w = Platform::Windows, l = Platform::Linux;
+    const Moment key = Moment::AfterKey, before = Moment::BeforeChanges,
+                 box = Moment::WithFocusedChange;
+    // Whatever the registry would say.
+    row("Windows: a polite sentence after the key", w, Reader::Unknown, key, Form::UiaNotification,
+        true);
+    row("Windows: a command's result at once", w, Reader::WithoutAnnouncements, before,
+        Form::UiaNotification, false);
+    row("Windows: the note on a box after its change", w, Reader::WithAnnouncements, box,
+        Form::UiaNotification, true);
+    row("Linux, no answer yet: after the key, the notification", l, Reader::Unknown, key,
+        Form::Notification, true);
+    row("Linux, no answer yet: a command's result at once, the notification", l, Reader::Unknown,
+        before, Form::Notification, false);
+    row("Linux, no answer yet: the note on a box after its change, the notification", l,
+        Reader::Unknown, box, Form::Notification, true);
+    row("Orca 43: after the key, the notification", l, Reader::WithoutAnnouncements, key,
+        Form::Notification, true);
+    row("Orca 43: a command's result at once, on the button", l, Reader::WithoutAnnouncements,
+        before, Form::FocusedDescription, false);
+    row("Orca 43: the note on a box at once, on the box", l, Reader::WithoutAnnouncements, box,
+        Form::FocusedDescription, false);
+    row("Orca 48: after the key, an announcement", l, Reader::WithAnnouncements, key,
+        Form::Announcement, true);
+    row("Orca 48: a command's result at once, an announcement", l, Reader::WithAnnouncements,
+        before, Form::Announcement, false);
+    // Orca 48 re-presents the box as it changes, cutting what it says.
+    row("Orca 48: the note on a box after its change, an announcement", l,
+        Reader::WithAnnouncements, box, Form::Announcement, true);
 }
 
-void SentenceFormTest::eachSentenceOnceInThePlatformsForm()
+void SentenceFormTest::eachRowOfTheTable()
 {
-    QFETCH(int, index);
-    const Action& action = actions().at(std::size_t(index)).second;
+    QFETCH(int, platform);
+    QFETCH(int, reader);
+    QFETCH(int, moment);
+    QFETCH(int, form);
+    QFETCH(bool, afterKey);
+    const SentenceWay way = sentenceWay(Platform(platform), Reader(reader), Moment(moment));
+    QCOMPARE(formName(way.form), formName(Form(form)));
+    QCOMPARE(way.afterKey, afterKey);
+}
+
+// The program's first sentence goes out at once in the form that needs no answer of the
+// registry, and the registry's answer comes without anybody waiting for it.
+void SentenceFormTest::firstSentenceNeedsNoRegistry()
+{
     test::WindowProbe probe(test::testContent());
     QVERIFY2(probe.complete(), probe.problem());
+    std::vector<Form> forms;
+    connect(probe.window->findChild<Announcer*>(), &Announcer::spoken, this,
+            [&](const QString&, Urgency, Form form) { forms.push_back(form); });
+    probe.click(probe.option(2));
+    QVERIFY2(QTest::qWaitFor([&] { return !forms.empty(); }, 10000), "no sentence went out");
+    QCOMPARE(formName(forms.front()), formName(expectedForm(Reader::Unknown, Moment::AfterKey)));
+#ifdef KALVETRA_ATSPI
+    QVERIFY2(QTest::qWaitFor([] { return currentReader() != Reader::Unknown; }, 10000),
+             "the registry never answered");
+#endif
+}
+
+void SentenceFormTest::eachSentenceOnceInTheReadersForm_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("reader");
+#ifdef Q_OS_WIN
+    const std::vector<std::pair<const char*, Reader>> readers = {{"UIA", Reader::Unknown}};
+#else
+    const std::vector<std::pair<const char*, Reader>> readers = {
+        {"reader without announcements", Reader::WithoutAnnouncements},
+        {"reader with announcements", Reader::WithAnnouncements},
+        {"the reader with announcements gone", Reader::WithoutAnnouncements}};
+#endif
+    for (const auto& [readerName, reader] : readers)
+        for (std::size_t i = 0; i < actions().size(); ++i)
+            QTest::addRow("%s: %s", readerName, actions()[i].first) << int(i) << int(reader);
+}
+
+void SentenceFormTest::eachSentenceOnceInTheReadersForm()
+{
+    QFETCH(int, index);
+    QFETCH(int, reader);
+    const Action& action = actions().at(std::size_t(index)).second;
+#ifdef KALVETRA_ATSPI
+    QVERIFY2(playReader(Reader(reader)),
+             "the window did not learn of the reader from the registry");
+#endif
+    test::WindowProbe probe(test::testContent());
+    QVERIFY2(probe.complete(), probe.problem());
+    // The keys' focus moves, and what they say, happen in the active window only.
+    QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
     action.before(probe);
     QCoreApplication::processEvents();
+    QStringList said;
+    std::vector<Sentence> spoken;
+    connect(probe.window->findChild<Announcer*>(), &Announcer::spoken, this,
+            [&](const QString& words, Urgency urgency, Form form) {
+                said << describe(words, urgency, form);
+                spoken.push_back({words, urgency, Moment::AfterKey});
+            });
     recorded().clear();
-    const QStringList words = action.act(probe);
-    if (action.pressesAButton && !kButtonSentenceInQt)
-        QSKIP("Qt 6.4 on Linux: the program sends this sentence on the bus itself "
-              "(AccessibilityEventsTest)");
+    const std::vector<Sentence> expected = action.act(probe);
+    QStringList wanted;
+    for (const Sentence& sentence : expected)
+        wanted << describe(sentence.words, sentence.urgency,
+                           expectedForm(Reader(reader), sentence.moment));
 
-    const auto sentences = [&] {
-        QStringList said;
-        for (const Recorded& event : recorded())
-            if (isSentence(event, probe))
-                said << event.text;
-        return said;
-    };
-    // A sentence after the action comes once the event loop runs, after the program has asked
-    // the accessibility registry which form readers take (up to a second, more on a slow
-    // machine under the sanitizers): the bound is generous, since only a failure waits it out.
-    if (!QTest::qWaitFor([&] { return sentences().size() >= words.size(); }, 10000))
-        QCOMPARE(sentences(), words); // fails, and says what came
+    // A sentence after the action comes once the event loop runs; the bound is there only for
+    // a sentence that never comes.
+    const bool came = QTest::qWaitFor([&] { return said.size() >= wanted.size(); }, 10000);
+    Q_UNUSED(came); // whether all came is the comparison below
     // Nothing more than the words: no second copy, and nothing stale after them.
     QCoreApplication::processEvents();
-    QCOMPARE(sentences(), words);
+    const auto both = [&] {
+        return qPrintable(
+            QStringLiteral("\n  said:     ") + said.join(QStringLiteral("\n            ")) +
+            QStringLiteral("\n  expected: ") + wanted.join(QStringLiteral("\n            ")));
+    };
+    QVERIFY2(said == wanted, both());
+    // Each form that Qt carries is there once with the words, in the order said.
+    QStringList carried, carriedWanted;
+    std::vector<Form> forms;
+    for (const Sentence& sentence : expected) {
+        const Form form = expectedForm(Reader(reader), sentence.moment);
+        if (!isForm(Recorded{}, form, probe))
+            continue;
+        carriedWanted << QStringLiteral("%1: %2").arg(QLatin1String(formName(form)),
+                                                      sentence.words.left(70));
+        if (std::find(forms.begin(), forms.end(), form) == forms.end())
+            forms.push_back(form);
+    }
+    for (const Recorded& event : recorded())
+        for (const Form form : forms)
+            if (isForm(event, form, probe).value_or(false))
+                carried << QStringLiteral("%1: %2").arg(QLatin1String(formName(form)),
+                                                        event.text.left(70));
+    QVERIFY2(carried == carriedWanted,
+             qPrintable(QStringLiteral("what Qt was told:\n  ") +
+                        carried.join(QStringLiteral("\n  ")) + QStringLiteral("\n  expected:\n  ") +
+                        carriedWanted.join(QStringLiteral("\n  "))));
 }
 
 KALVETRA_GUI_TEST_MAIN(SentenceFormTest)

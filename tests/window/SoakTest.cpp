@@ -469,9 +469,10 @@ private:
                      id && !stateOf(*id).isEmpty() ? QStringLiteral(" (%1)").arg(stateOf(*id))
                                                    : QString());
 
-        // Space clicks the focused button, Return a push button or an option; an arrow key on
-        // the option that is on may choose the next person; Up or Down on a tick box chooses
-        // the previous or next person. A locked box does nothing, whatever the key.
+        // Space clicks the focused button, Return a push button or an option; Up or Down on any
+        // option, and Left or Right on the option that is on, may choose the next person; Up or
+        // Down on a tick box chooses the previous or next person. A locked box does nothing,
+        // whatever the key.
         Expectation expectation;
         if (id && focus->isEnabled()) {
             const bool pushButton = id->kind == ButtonId::Check || id->kind == ButtonId::Clear;
@@ -484,7 +485,8 @@ private:
             else if (step != 0 && id->kind == ButtonId::Tick && id->row + step >= 0 &&
                      id->row + step < kRowCount)
                 expectation.stepTo = id->row + step;
-            else if (arrow && id->kind == ButtonId::Option && m_probe.option(id->row)->isChecked())
+            else if (arrow && id->kind == ButtonId::Option &&
+                     (step != 0 || m_probe.option(id->row)->isChecked()))
                 expectation = {Expectation::AnotherOption, {*id}, std::nullopt};
         }
         QTest::keyClick(target, key);

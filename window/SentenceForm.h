@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+namespace kalvetra {
+
+// How a sentence fits in with what the screen reader is saying. A polite one (a biography, the
+// grid's keys, the note on a box, a line of the report) waits until the reader has said where
+// the focus went; an important one (the result of a command) is spoken at once.
+enum class Urgency { Polite, Important };
+
+// When a sentence is handed over, against the changes of the key or click that brings it.
+enum class Moment {
+    // Once the key is done: after the focus speech of wherever it went.
+    AfterKey,
+    // Ahead of the changes the key goes on to make to other elements (a command that changes
+    // the boxes); the focused element itself does not change.
+    BeforeChanges,
+    // With a change of the focused element itself (Space on a box).
+    WithFocusedChange,
+};
+
+// What the program knows of the screen readers on the accessibility bus (Linux).
+enum class Reader {
+    // No answer from the accessibility registry yet, or no bus.
+    Unknown,
+    // None listens for announcements (Orca 43).
+    WithoutAnnouncements,
+    // One does (Orca 48).
+    WithAnnouncements,
+};
+
+enum class Platform { Windows, Linux };
+
+// The forms a sentence takes.
+enum class Form {
+    // A UI Automation notification from the window (raiseUiaNotification).
+    UiaNotification,
+    // An announcement from the window (AT-SPI's Object:Announcement).
+    Announcement,
+    // A new description of the focused element, which Orca 43 speaks as it comes and without
+    // a word of its own before it; it needs the accessibility bus on Qt 6.4.
+    FocusedDescription,
+    // An invisible notification that shows itself with the words as its name: every AT-SPI
+    // reader speaks it, after the word for a notification; it needs nothing of the registry.
+    Notification,
+};
+
+struct SentenceWay {
+    Form form;
+    // Whether the words wait until the key is done, even when asked for at once.
+    bool afterKey;
+
+    friend constexpr bool operator==(SentenceWay, SentenceWay) = default;
+};
+
+// The one decision of how a sentence goes out. Neither Orca cuts its speech for a sentence of
+// any form: each is queued behind what is being said, so that the order of the events is the
+// order heard, and only a key stops speech. Orca 48 re-presents a focused element that changes
+// (a box after Space), cutting what it was saying: a sentence with such a change waits there
+// until the change is out. Orca 43 speaks a new description of the focused element without its
+// word for a notification, in the order it comes.
+constexpr SentenceWay sentenceWay(Platform platform, Reader reader, Moment moment)
+{
+    const bool afterKey = moment == Moment::AfterKey;
+    if (platform == Platform::Windows)
+        return {Form::UiaNotification, afterKey || moment == Moment::WithFocusedChange};
+    switch (reader) {
+    case Reader::WithAnnouncements:
+        return {Form::Announcement, afterKey || moment == Moment::WithFocusedChange};
+    case Reader::WithoutAnnouncements:
+        return {afterKey ? Form::Notification : Form::FocusedDescription, afterKey};
+    case Reader::Unknown:
+        break;
+    }
+    return {Form::Notification, afterKey || moment == Moment::WithFocusedChange};
+}
+
+constexpr Platform kPlatform =
+#ifdef _WIN32
+    Platform::Windows;
+#else
+    Platform::Linux;
+#endif
+
+} // namespace kalvetra
