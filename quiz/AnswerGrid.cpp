@@ -109,6 +109,7 @@ void AnswerGrid::ClearAnswers()
         m_state.cells[r].fill(CellState::Clear);
     }
     m_state.selectedPerson.reset();
+    m_reportCleared = hasReport();
     announceChangesSince(before);
 }
 
@@ -122,6 +123,7 @@ void AnswerGrid::CheckAnswers()
                 cell = CellState::Greyed;
         }
     m_report = m_state.cells;
+    m_reportCleared = false;
     m_state.text = reportText();
     m_state.textKind = TextKind::Report;
     announceChangesSince(before);
@@ -135,7 +137,7 @@ CellState AnswerGrid::reportedCell(int row, int column) const
 
 void AnswerGrid::showReport()
 {
-    if (!m_report)
+    if (!m_report || m_reportCleared)
         return;
     const State before = m_state;
     m_state.text = reportText();

@@ -60,11 +60,15 @@ public:
     void CheckAnswers();
     // Whether there has been a check, so that there is a report to show again.
     bool hasReport() const { return m_report.has_value(); }
+    // Whether the answers have been cleared since the last check: its report then tells of
+    // answers that are gone, and is not shown again until the next check.
+    bool reportCleared() const { return m_reportCleared; }
     // A cell as the last check left it (greyed where it was wrong), whatever has changed since;
     // only while hasReport().
     CellState reportedCell(int row, int column) const;
     // Puts the last report back into the text, as the check wrote it; no cell, enabled flag or
-    // selection changes. Nothing happens before the first check.
+    // selection changes. Nothing happens before the first check, nor once the answers have been
+    // cleared since the last one.
     void showReport();
     // The decimal texts of a row's three cells, e.g. "120", as the report shows them.
     std::string answerText(int row) const;
@@ -98,6 +102,7 @@ private:
     State m_state;
     // The cells as the last check left them, from which its report is written.
     std::optional<Cells> m_report;
+    bool m_reportCleared = false;
 };
 
 } // namespace kalvetra

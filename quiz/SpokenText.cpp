@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quiz/SpokenText.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -115,13 +116,42 @@ std::string spokenLockedCell(const QuizContent& content, int row, int column)
 {
     std::string spoken = spokenCategory(content, column);
     spoken += ", ";
-    spoken += content.caption(row);
-    spoken += ", ";
-    spoken += kSpokenLocked;
-    spoken += ". Първо изберете ";
+    spoken += content.name(row);
+    spoken += ". Полето е заключено. Първо изберете ";
     spoken += content.name(row);
     spoken += ".";
     return spoken;
+}
+
+std::string_view spokenGridEdge(int rowStep, int columnStep)
+{
+    if (rowStep != 0)
+        return rowStep < 0 ? "Първа личност." : "Последна личност.";
+    return columnStep < 0 ? "Начало на реда." : "Край на реда.";
+}
+
+std::string spokenCellHelp(const AnswerGrid& grid, int row, int column)
+{
+    const QuizContent& content = grid.content();
+    std::string spoken(content.name(row));
+    spoken += ", ";
+    spoken += kColumnWords[column];
+    spoken += " вид дейност, ";
+    spoken += stateWords(content, row, column, grid.cell(row, column));
+    if (!grid.isEnabled(row, column)) {
+        spoken += ", ";
+        spoken += kSpokenLocked;
+    }
+    spoken += ". ";
+    spoken += kSpokenGridKeys;
+    return spoken;
+}
+
+std::string spokenHelp(const AnswerGrid& grid)
+{
+    if (grid.textKind() == TextKind::Report)
+        return std::string(kSpokenReportLegend);
+    return spokenTextHint(grid) + " " + std::string(kSpokenGridKeys);
 }
 
 std::string spokenCell(const QuizContent& content, int row, int column, CellState state)
@@ -137,9 +167,9 @@ std::string spokenCell(const QuizContent& content, int row, int column, CellStat
 std::string spokenChangedGreyedCell(const QuizContent& content, int row, int column,
                                     CellState state)
 {
-    std::string spoken = "Сега е ";
+    std::string spoken = "Полето вече е ";
     spoken += stateWords(content, row, column, state);
-    spoken += ". Редът чака нова проверка.";
+    spoken += ". Проверете реда отново.";
     return spoken;
 }
 
@@ -170,16 +200,14 @@ std::string spokenTextHint(const AnswerGrid& grid)
         std::string spoken = "Биографията на ";
         spoken += grid.content().name(grid.textPerson());
         spoken += " се прочита с командата Прочитане на всичко.";
-        if (grid.hasReport())
+        if (grid.hasReport() && !grid.reportCleared())
             spoken += " " + reportKeyHint();
         return spoken;
     }
     case TextKind::Report:
         break;
     }
-    return "На всеки ред са номерът, вашият отговор и ключът, с по една цифра за вид дейност. "
-           "Нула е без отметка, едно е с отметка, две е грешка. Със стрелките нагоре и "
-           "надолу чувате редовете с думи.";
+    return {};
 }
 
 std::string spokenReportLine(const AnswerGrid& grid, int row)
@@ -201,6 +229,14 @@ std::string spokenReportLine(const AnswerGrid& grid, int row)
     return spoken;
 }
 
+std::string spokenReportArrival(const AnswerGrid& grid, int row, bool withLegend)
+{
+    std::string spoken = spokenReportLine(grid, row);
+    if (withLegend)
+        spoken += " " + std::string(kSpokenReportLegend);
+    return spoken;
+}
+
 std::string spokenCheckResult(const AnswerGrid& grid)
 {
     std::vector<int> wrong;
@@ -209,7 +245,7 @@ std::string spokenCheckResult(const AnswerGrid& grid)
             wrong.push_back(r);
     const std::size_t right = kRowCount - wrong.size();
     if (wrong.empty())
-        return "Всички девет реда са верни. Упражнението е изпълнено. С бутона Чисти можете да "
+        return "И деветте реда са верни. Упражнението е изпълнено. С бутона Чисти можете да "
                "започнете отначало.";
     std::string spoken = right == 0 ? "Нито един от деветте реда не е верен. "
                          : right == 1
@@ -217,24 +253,30 @@ std::string spokenCheckResult(const AnswerGrid& grid)
                              : "Верни са " + std::string(kRowCounts[right]) + " от деветте реда. ";
     // "Грешката е в третия вид при А." or "Грешките са в третия вид при А, в първия и втория
     // при Б и във втория при В.": the errors are in the answers, not in the kinds of activity.
-    std::vector<std::string> kinds(wrong.size());
+    // Only the first rows are named; the rest are counted.
+    const std::size_t named = std::min(wrong.size(), std::size_t(kNamedWrongRows));
+    std::vector<std::string> kinds(named);
     std::size_t allKinds = 0;
-    for (std::size_t i = 0; i < wrong.size(); ++i) {
+    for (std::size_t i = 0; i < named; ++i) {
         const std::vector<int> columns =
             wrongColumns(grid.content(), wrong[i], cellsOf(grid, wrong[i], false));
         kinds[i] = inKinds(columns);
         allKinds += columns.size();
     }
     spoken += allKinds == 1 ? "Грешката е " : "Грешките са ";
-    for (std::size_t i = 0; i < wrong.size(); ++i) {
+    for (std::size_t i = 0; i < named; ++i) {
         if (i > 0)
-            spoken += i + 1 == wrong.size() ? " и " : ", ";
+            spoken += i + 1 == named ? " и " : ", ";
         spoken += kinds[i];
         if (i == 0)
             spoken += " вид";
         spoken += " при ";
         spoken += grid.content().name(wrong[i]);
     }
+    if (const std::size_t rest = wrong.size() - named; rest == 1)
+        spoken += ". Още един ред е грешен";
+    else if (rest > 1)
+        spoken += ". Още " + std::string(kRowCounts[rest]) + " реда са грешни";
     spoken += ". " + reportKeyHint();
     return spoken;
 }

@@ -52,23 +52,29 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ResultCase{"AllRight",
                    {"001", "010", "111", "110", "101", "100", "111", "111", "110"},
-                   "Всички девет реда са верни. Упражнението е изпълнено. С бутона Чисти "
+                   "И деветте реда са верни. Упражнението е изпълнено. С бутона Чисти "
                    "можете да започнете отначало."},
         ResultCase{"NothingTicked",
                    {"000", "000", "000", "000", "000", "000", "000", "000", "000"},
                    "Нито един от деветте реда не е верен. Грешките са в третия вид при Първо "
-                   "лице, във втория при Второ лице, в първия, втория и третия при Трето лице, в "
-                   "първия и втория при Четвърто лице, в първия и третия при Пето лице, в първия "
-                   "при Шесто лице, в първия, втория и третия при Седмо лице, в първия, втория и "
-                   "третия при Осмо лице и в първия и втория при Девето лице. С клавиша F6 "
-                   "преминавате към отчета от проверката."},
+                   "лице, във втория при Второ лице и в първия, втория и третия при Трето лице. "
+                   "Още шест реда са грешни. С клавиша F6 преминавате към отчета от проверката."},
         ResultCase{"OnlyRowFourRight",
                    {"000", "000", "000", "110", "000", "000", "000", "000", "000"},
                    "Верен е един от деветте реда. Грешките са в третия вид при Първо лице, във "
-                   "втория при Второ лице, в първия, втория и третия при Трето лице, в първия и "
-                   "третия при Пето лице, в първия при Шесто лице, в първия, втория и третия при "
-                   "Седмо лице, в първия, втория и третия при Осмо лице и в първия и втория при "
-                   "Девето лице. С клавиша F6 преминавате към отчета от проверката."},
+                   "втория при Второ лице и в първия, втория и третия при Трето лице. Още пет "
+                   "реда са грешни. С клавиша F6 преминавате към отчета от проверката."},
+        // Three rows named, the fourth counted.
+        ResultCase{"FourWrong",
+                   {"001", "011", "111", "100", "101", "000", "111", "111", "100"},
+                   "Верни са пет от деветте реда. Грешките са в третия вид при Второ лице, във "
+                   "втория при Четвърто лице и в първия при Шесто лице. Още един ред е грешен. С "
+                   "клавиша F6 преминавате към отчета от проверката."},
+        ResultCase{"ThreeWrong",
+                   {"001", "011", "111", "100", "101", "000", "111", "111", "110"},
+                   "Верни са шест от деветте реда. Грешките са в третия вид при Второ лице, във "
+                   "втория при Четвърто лице и в първия при Шесто лице. С клавиша F6 преминавате "
+                   "към отчета от проверката."},
         // One cell too many is as wrong as one too few.
         ResultCase{"FirstAndLastWrong",
                    {"101", "010", "111", "110", "101", "100", "111", "111", "010"},
@@ -88,6 +94,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "Верни са осем от деветте реда. Грешката е в първия вид при Девето лице. С "
                    "клавиша F6 преминавате към отчета от проверката."}),
     [](const testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
+
+// However many rows are wrong, at most three are named, each with what is wrong in it, and the
+// rest are counted: the sentence stops growing. Row r wrong in all three kinds for r < wrong.
+TEST(CheckResult, NamesAtMostThreeRowsHoweverManyAreWrong)
+{
+    const auto resultWith = [](int wrong) {
+        AnswerGrid grid(builtInContent());
+        for (int r = 0; r < kRowCount; ++r)
+            for (int c = 0; c < kColumnCount; ++c)
+                grid.setCell(r, c,
+                             builtInContent().applies(r, c) == (r < wrong) ? CellState::Clear
+                                                                           : CellState::Ticked);
+        return spokenCheckResult(grid);
+    };
+    const std::string allWrong = resultWith(kRowCount);
+    for (int wrong = 0; wrong <= kRowCount; ++wrong) {
+        const std::string spoken = resultWith(wrong);
+        std::size_t named = 0;
+        for (std::size_t at = spoken.find(" при "); at != std::string::npos;
+             at = spoken.find(" при ", at + 1))
+            ++named;
+        EXPECT_EQ(named, std::size_t(std::min(wrong, kNamedWrongRows))) << spoken;
+        EXPECT_LE(spoken.size(), allWrong.size()) << spoken;
+    }
+}
 
 struct ReportCase {
     const char* name;
@@ -174,10 +205,8 @@ TEST_P(TextArea, IsNamedAndDescribedByWhatItShows)
     EXPECT_EQ(spokenTextHint(grid), GetParam().hint);
 }
 
-const std::string kLegend =
-    "На всеки ред са номерът, вашият отговор и ключът, с по една цифра за вид дейност. Нула е "
-    "без отметка, едно е с отметка, две е грешка. Със стрелките нагоре и надолу чувате редовете "
-    "с думи.";
+// None, as it would be heard ahead of each line's words; the legend is said apart.
+const std::string kReportHint;
 
 INSTANTIATE_TEST_SUITE_P(
     Shown, TextArea,
@@ -197,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                      grid.SelectPerson(4);
                      grid.CheckAnswers();
                  },
-                 "Отчет от проверката", kLegend},
+                 "Отчет от проверката", kReportHint},
         TextCase{"ABiographyAfterACheck",
                  [](AnswerGrid& grid) {
                      grid.CheckAnswers();
@@ -214,19 +243,57 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "Биография на Седмо лице",
                  "Биографията на Седмо лице се прочита с командата Прочитане на всичко."},
+        // Clearing leaves the report of answers that are gone: the key no longer brings it.
+        TextCase{"TheReportKeyAfterClearing",
+                 [](AnswerGrid& grid) {
+                     grid.CheckAnswers();
+                     grid.SelectPerson(5);
+                     grid.ClearAnswers();
+                     grid.showReport();
+                 },
+                 "Биография на Шесто лице",
+                 "Биографията на Шесто лице се прочита с командата Прочитане на всичко."},
         TextCase{"TheReportShownAgain",
                  [](AnswerGrid& grid) {
                      grid.CheckAnswers();
                      grid.SelectPerson(2);
                      grid.showReport();
                  },
-                 "Отчет от проверката", kLegend}),
+                 "Отчет от проверката", kReportHint}),
     [](const testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
 TEST(ChangedGreyedCell, SaysWhatTheBoxIsNowAndThatTheRowWaitsForACheck)
 {
     EXPECT_EQ(spokenChangedGreyedCell(test::testContent(), 0, 0, CellState::Ticked),
-              "Сега е с отметка. Редът чака нова проверка.");
+              "Полето вече е с отметка. Проверете реда отново.");
+}
+
+TEST(GridEdge, SaysWhichEdgeTheArrowMet)
+{
+    EXPECT_EQ(spokenGridEdge(-1, 0), "Първа личност.");
+    EXPECT_EQ(spokenGridEdge(1, 0), "Последна личност.");
+    EXPECT_EQ(spokenGridEdge(0, -1), "Начало на реда.");
+    EXPECT_EQ(spokenGridEdge(0, 1), "Край на реда.");
+}
+
+// The help key on a box: where the pupil is, then the keys; in the report, how it reads.
+TEST(Help, SaysWhereThePupilIsAndTheKeysThere)
+{
+    AnswerGrid grid(test::testContent());
+    grid.SelectPerson(1);
+    grid.clickCell(1, 0);
+    const std::string keys(kSpokenGridKeys);
+    EXPECT_EQ(spokenCellHelp(grid, 1, 0), "Второ лице, първи вид дейност, с отметка. " + keys);
+    EXPECT_EQ(spokenCellHelp(grid, 0, 2),
+              "Първо лице, трети вид дейност, без отметка, заключено. " + keys);
+    EXPECT_EQ(spokenHelp(grid),
+              "Биографията на Второ лице се прочита с командата Прочитане на всичко. " + keys);
+    grid.CheckAnswers();
+    EXPECT_EQ(spokenCellHelp(grid, 1, 0), "Второ лице, първи вид дейност, грешна отметка. " + keys);
+    EXPECT_EQ(spokenHelp(grid), kSpokenReportLegend);
+    EXPECT_EQ(spokenReportArrival(grid, 1, true),
+              spokenReportLine(grid, 1) + " " + std::string(kSpokenReportLegend));
+    EXPECT_EQ(spokenReportArrival(grid, 1, false), spokenReportLine(grid, 1));
 }
 
 TEST(SpokenCategory, SaysTheOrdinalInWordsAndTheKindsOfActivity)
@@ -241,8 +308,8 @@ TEST(SpokenCategory, SaysTheOrdinalInWordsAndTheKindsOfActivity)
 TEST(SpokenCategory, ALockedCellSaysItsCategoryPersonThatItIsLockedAndWhatToDo)
 {
     EXPECT_EQ(spokenLockedCell(test::testContent(), 0, 2),
-              "Трети вид дейност, трета категория, 1. Първо лице, заключено. Първо изберете "
-              "Първо лице.");
+              "Трети вид дейност, трета категория, Първо лице. Полето е заключено. Първо "
+              "изберете Първо лице.");
 }
 
 struct CellCase {

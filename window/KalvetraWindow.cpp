@@ -10,6 +10,7 @@
 #include "window/layout/LayoutTable.h"
 #include "window/layout/QtConversions.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -99,6 +100,8 @@ KalvetraWindow::KalvetraWindow(const QuizContent& content, QWidget* parent)
     m_announcer = new Announcer(this);
     auto* reportKey = new QShortcut(QKeySequence(toQString(kReportKey)), this);
     connect(reportKey, &QShortcut::activated, this, &KalvetraWindow::onReportKey);
+    auto* helpKey = new QShortcut(QKeySequence(toQString(kHelpKey)), this);
+    connect(helpKey, &QShortcut::activated, this, &KalvetraWindow::onHelpKey);
     m_grid.setObserver(this);
 }
 
@@ -206,6 +209,8 @@ QWidget* KalvetraWindow::createElement(const ElementGroup& group, int index, QWi
         m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         keepShapedText(m_text->document());
         connect(m_text, &QTextEdit::cursorPositionChanged, this, &KalvetraWindow::onCaretMoved);
+        m_text->installEventFilter(this);
+        m_text->viewport()->installEventFilter(this);
         return m_text;
     }
     }
@@ -244,22 +249,62 @@ void KalvetraWindow::onOptionStep(int row, int step)
 
 bool KalvetraWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // Only a tick box is watched. The keys of the grid are said once, to a keyboard user.
-    if (event->type() == QEvent::FocusIn && !m_gridKeysSaid) {
+    switch (event->type()) {
+    // The caret moves by the pupil's keys and clicks in the text area, and by a screen reader
+    // reading it all, whose own speech is ahead of it then.
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+        m_caretByPupil = watched == m_text || watched == m_text->viewport();
+        break;
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+        m_caretByPupil = false;
+        break;
+    case QEvent::FocusIn: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
-            m_gridKeysSaid = true;
-            announce(kSpokenGridKeys, Urgency::Polite);
-        }
+        // A click says the line it puts the caret on (onCaretMoved).
+        if (watched == m_text && reason != Qt::MouseFocusReason)
+            onTextFocused();
+        else if (watched != m_text && watched != m_text->viewport()) // a tick box
+            onBoxFocused(reason);
+        break;
+    }
+    case QEvent::FocusOut:
+        if (watched == m_text)
+            m_caretByPupil = false;
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void KalvetraWindow::onBoxFocused(Qt::FocusReason reason)
+{
+    // The keys of the grid are said once, to a keyboard user.
+    if (!m_gridKeysSaid && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+        m_gridKeysSaid = true;
+        announce(kSpokenGridEntry, Urgency::Polite);
+    }
+}
+
+void KalvetraWindow::onTextFocused()
+{
+    // The screen reader says the text area's name, its line and its description; the line of
+    // the report follows in words, with the legend the first time for each report.
+    if (m_grid.textKind() != TextKind::Report || m_caretLine >= kRowCount)
+        return;
+    announce(spokenReportArrival(m_grid, m_caretLine, std::exchange(m_legendDue, false)),
+             Urgency::Polite);
 }
 
 void KalvetraWindow::onCellArrow(int row, int column, int rowStep, int columnStep)
 {
     const int nextRow = row + rowStep, nextColumn = column + columnStep;
-    if (nextRow < 0 || nextRow >= kRowCount || nextColumn < 0 || nextColumn >= kColumnCount)
+    if (nextRow < 0 || nextRow >= kRowCount || nextColumn < 0 || nextColumn >= kColumnCount) {
+        announce(spokenGridEdge(rowStep, columnStep), Urgency::Polite);
         return;
+    }
     TickBox* next = m_tickBoxes[nextColumn][nextRow];
     if (nextRow == row) {
         // The same person's row: no choice, and the box there is as enabled as this one.
@@ -287,14 +332,30 @@ void KalvetraWindow::onReportKey()
         announce(kSpokenNoReport, Urgency::Polite);
         return;
     }
+    if (m_grid.reportCleared()) {
+        announce(kSpokenNotChecked, Urgency::Polite);
+        return;
+    }
     const bool wasInText = m_text->hasFocus();
     m_grid.showReport();
-    // Going to the text area speaks its name, line and legend; a text area that had the focus
-    // already speaks nothing of a new text, so its line is said.
+    // Going to the text area speaks its name and line, then the line in words (onTextFocused);
+    // a text area that had the focus already speaks nothing of a new text, so the words are said.
     if (wasInText)
-        announce(spokenReportLine(m_grid, m_caretLine), Urgency::Polite);
+        onTextFocused();
     else
         m_text->setFocus(Qt::ShortcutFocusReason);
+}
+
+void KalvetraWindow::onHelpKey()
+{
+    QWidget* focus = QApplication::focusWidget();
+    for (int c = 0; c < kColumnCount; ++c)
+        for (int r = 0; r < kRowCount; ++r)
+            if (m_tickBoxes[c][r] == focus) {
+                announce(spokenCellHelp(m_grid, r, c), Urgency::Polite);
+                return;
+            }
+    announce(spokenHelp(m_grid), Urgency::Polite);
 }
 
 void KalvetraWindow::onCaretMoved()
@@ -303,8 +364,12 @@ void KalvetraWindow::onCaretMoved()
     if (line == m_caretLine)
         return;
     m_caretLine = line;
-    if (m_grid.textKind() == TextKind::Report && m_text->hasFocus() && line < kRowCount)
-        announce(spokenReportLine(m_grid, line), Urgency::Polite);
+    // Before Qt tells the screen reader of the caret's move, so that the words are heard before
+    // the line's digits: this signal comes first, and neither Orca cuts a sentence for the next.
+    if (m_caretByPupil && m_grid.textKind() == TextKind::Report && m_text->hasFocus() &&
+        line < kRowCount)
+        m_announcer->sayNow(toQString(spokenReportLine(m_grid, line)), Urgency::Polite, m_text,
+                            Moment::BeforeChanges);
 }
 
 void KalvetraWindow::onCellClicked(int row, int column)
@@ -330,11 +395,13 @@ void KalvetraWindow::onCommandClicked(int index, QWidget* button)
         m_announcer->sayNow(toQString(spokenCheckResult(m_grid)), Urgency::Important, button,
                             Moment::BeforeChanges);
         m_grid.CheckAnswers();
+        m_legendDue = true;
         break;
     case Command::Clear:
         m_announcer->sayNow(toQString(kSpokenCleared), Urgency::Important, button,
                             Moment::BeforeChanges);
         m_grid.ClearAnswers();
+        describeText(); // the text stays, and no longer leads to the report
         break;
     }
 }
@@ -347,8 +414,13 @@ void KalvetraWindow::showText(std::string_view text)
 
 void KalvetraWindow::describeText()
 {
-    m_text->setAccessibleName(toQString(spokenTextTitle(m_grid)));
-    m_text->setAccessibleDescription(toQString(spokenTextHint(m_grid)));
+    // Only what changes: Qt tells screen readers of every call.
+    const QString name = toQString(spokenTextTitle(m_grid));
+    const QString description = toQString(spokenTextHint(m_grid));
+    if (m_text->accessibleName() != name)
+        m_text->setAccessibleName(name);
+    if (m_text->accessibleDescription() != description)
+        m_text->setAccessibleDescription(description);
 }
 
 void KalvetraWindow::announce(std::string_view words, Urgency urgency)

@@ -48,14 +48,21 @@ private:
     void onOptionStep(int row, int step);
     // An arrow key on a tick box. Up or Down chooses the previous or next person, and the focus
     // goes to that person's box of the same column; Left or Right goes to the box of the
-    // previous or next column in the same row. Nothing happens at the grid's edge.
+    // previous or next column in the same row. At the grid's edge the focus stays, and the edge
+    // is said.
     void onCellArrow(int row, int column, int rowStep, int columnStep);
     // After a choice: the biography, to the screen reader.
     void showChoice();
     // The report key: the last report back in the text area, and the focus there.
     void onReportKey();
-    // The caret reached another line: a line of the report is said in words.
+    // The caret reached another line by the pupil's key or click: a line of the report is said
+    // in words.
     void onCaretMoved();
+    // The focus came to the text area, or to a tick box for `reason`.
+    void onTextFocused();
+    void onBoxFocused(Qt::FocusReason reason);
+    // The help key: where the focus is and the keys that work there.
+    void onHelpKey();
     // `button` is the push button, which has the focus once pressed.
     void onCommandClicked(int index, QWidget* button);
     void showText(std::string_view text);
@@ -82,6 +89,11 @@ private:
     // Whether the keys of the grid have been said, which happens once, when the keyboard first
     // brings the focus to a tick box.
     bool m_gridKeysSaid = false;
+    // Whether a key or a mouse button is down in the text area, so that a move of the caret is
+    // the pupil's.
+    bool m_caretByPupil = false;
+    // Whether the report's legend is still to be said for the last check's report.
+    bool m_legendDue = false;
 };
 
 } // namespace kalvetra

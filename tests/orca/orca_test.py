@@ -33,6 +33,13 @@ from orca_session import OrcaSession, Said, Timeout  # noqa: E402
 # Never heard in any step: a lone Latin "I", which the Bulgarian voice reads as the English
 # word "eye".
 NEVER = re.compile(r"(?<![A-Za-z])I(?![A-Za-z])")
+class First(Said):
+    """Words that must begin the first utterance of the step: heard before anything else."""
+
+    def heard_in(self, texts):
+        return bool(texts) and Said.heard_in(self, texts[:1])
+
+
 # The report's "><" as Orca reads it: numbers, not an answer.
 REPORT_SIGN = "по-голямо"
 
@@ -69,6 +76,10 @@ def steps(layout):
         sys.exit(f"FAIL: the key makes rows {first_check}, then {second_check} right; the steps "
                  f"need none or one, then row {chosen + 1} alone")
     first_wrong = next(p["row"] for p in persons if p["row"] != chosen)
+    # The result names the first three wrong rows and counts the rest.
+    wrong_at_first = [p["row"] for p in persons if p["row"] not in first_check]
+    chosen_in_result = (f"при {name[chosen]}" if wrong_at_first.index(chosen) < 3
+                        else "Още ")
     report_first, _ = report_line(layout, 0, set())
     _, second_answer = report_line(layout, 1, set())
 
@@ -96,7 +107,7 @@ def steps(layout):
          [first_kind[1], name[chosen]], []),
         ("Tab to column III", "Tab", ["Трети вид дейност", "без отметка"], [first_kind[2]], []),
         ("Tab to „Провери“", "Tab", ["Провери бутон"], [], []),
-        ("Space checks", "space", [RIGHT_ROWS[len(first_check)], f"при {name[chosen]}"], [],
+        ("Space checks", "space", [RIGHT_ROWS[len(first_check)], chosen_in_result], [],
          ["Верен е", REPORT_SIGN]),
         ("Shift+Tab to column III", "shift+Tab", ["Трети вид дейност", "без отметка"], [], []),
         # The greyed box says that it is wrong and that the pupil's answer in it was no tick.
@@ -116,8 +127,8 @@ def steps(layout):
         ("Space checks again", "space", [RIGHT_ROWS[1], f"при {name[first_wrong]}"], [],
          [name[chosen]]),
         ("click on a locked box", layout.indicator(layout.tick_box(0, 0)),
-         [Said(f"Първи вид дейност, {kinds[0]}, {caption[0]}, заключено. Първо изберете "
-                 f"{name[0]}.")], [], []),
+         [Said(f"Първи вид дейност, {kinds[0]}, {name[0]}. Полето е заключено. Първо "
+                 f"изберете {name[0]}.")], [], []),
         ("click on a person", layout.indicator(layout.option(other)), [Said(name[other])], [],
          []),
         # Flat review reads each element as its state, then its name: the option button, then
@@ -133,9 +144,14 @@ def steps(layout):
         ("Shift+Tab to „Провери“", "shift+Tab", ["Провери бутон"], [], []),
         ("Space checks the empty grid", "space", [RIGHT_ROWS[0]], [], [REPORT_SIGN]),
         ("Tab", "Tab", ["Чисти бутон"], [], []),
-        ("Tab to the text area", "Tab", ["Отчет от проверката"], [], []),
+        # The report's name and line, then the line in words and, the first time, the legend.
+        ("Tab to the text area", "Tab",
+         ["Отчет от проверката", Said(f"Ред 1, {name[0]}"), "На всеки ред"], [], []),
         # The report's first line, and nothing of the second.
         ("read current line", "KP_Up", report_first, [], ["2 дясна скоба", second_answer]),
+        # The next line's words before its digits.
+        ("↓ in the report", "Down", [First(f"Ред 2, {name[1]}"), "2 дясна скоба"], [],
+         ["На всеки ред"]),
     ]
 
 

@@ -43,7 +43,7 @@ KEY_ECHOES = {"табулация", "интервал", "ляв shift", "стр�
 MOVE_KINDS = {"Tab": "Tab", "shift+Tab": "Shift+Tab", "Up": "arrows", "Down": "arrows",
               "Left": "arrows", "Right": "arrows"}
 
-ALL_RIGHT = "Всички девет реда са верни."
+ALL_RIGHT = "И деветте реда са верни."
 CATEGORY = "вид дейност"  # in every category as it is spoken
 
 # The pupil's mistakes at first, against the key: a box of each of these (row, column) wrong.
@@ -398,7 +398,7 @@ def brought_heard(step):
 
 def figures(steps):
     """The run's figures in the model: keys, seconds of speech heard, the time from the first
-    key to the end of "Всички девет реда са верни." and to the end of the exercise, the state
+    key to the end of "И деветте реда са верни." and to the end of the exercise, the state
     heard on moves onto a box and after Space, the report's words, and keys that brought only
     Orca's echo to the ear."""
     to_all_right = None

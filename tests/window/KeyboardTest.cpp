@@ -25,6 +25,8 @@ private slots:
     void arrowOnATickBox();
     void gridKeysAreSaidOnTheFirstTabToABox();
     void reportKeyGoesToTheLastReport();
+    void keyPastTheReportsLastLine_data();
+    void keyPastTheReportsLastLine();
     void focusIsVisible_data();
     void focusIsVisible();
 };
@@ -218,6 +220,12 @@ void KeyboardTest::arrowOnATickBox()
     QCOMPARE(probe.grid().selectedPerson(),
              chosenAfter >= 0 ? std::optional<int>(chosenAfter) : std::nullopt);
     QCOMPARE(probe.mismatch(), QString());
+    // At the grid's edge the focus stays, and the edge is said.
+    if (to == from) {
+        const int rowStep = key == Qt::Key_Down ? 1 : key == Qt::Key_Up ? -1 : 0;
+        const int columnStep = key == Qt::Key_Right ? 1 : key == Qt::Key_Left ? -1 : 0;
+        QTRY_COMPARE(probe.lastWords(), toQString(spokenGridEdge(rowStep, columnStep)));
+    }
 }
 
 void KeyboardTest::gridKeysAreSaidOnTheFirstTabToABox()
@@ -228,7 +236,7 @@ void KeyboardTest::gridKeysAreSaidOnTheFirstTabToABox()
     press(Qt::Key_Tab);
     press(Qt::Key_Tab);
     QCOMPARE(focusName(), QStringLiteral("Check1_0"));
-    QTRY_COMPARE(probe.lastWords(), toQString(kSpokenGridKeys));
+    QTRY_COMPARE(probe.lastWords(), toQString(kSpokenGridEntry));
 
     // Once: the next time the keyboard comes to a box, the biography said before stays the last.
     press(Qt::Key_Backtab);
@@ -271,17 +279,36 @@ void KeyboardTest::reportKeyGoesToTheLastReport()
     QCOMPARE(probe.textArea()->toPlainText(), report);
     QCOMPARE(probe.textArea()->accessibleName(), toQString(kSpokenReportTitle));
     QCOMPARE(probe.mismatch(), QString());
+    // The first time at a report: its line in words, then the legend.
+    QTRY_COMPARE(probe.lastWords(), toQString(spokenReportArrival(probe.grid(), 0, true)));
     for (const auto& [key, line] :
          {std::pair{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}}) {
         press(key);
         QCOMPARE(probe.textArea()->textCursor().blockNumber(), line);
-        QTRY_COMPARE(probe.lastWords(), toQString(spokenReportLine(probe.grid(), line)));
+        // Said at once, before Qt tells the screen reader that the caret moved: no wait for the
+        // event loop.
+        QVERIFY2(probe.lastWords() == toQString(spokenReportLine(probe.grid(), line)),
+                 "a report line's words come late, after the screen reader has the line's digits");
     }
     // Row 6 as checked, with I missing; not as now, with II ticked as well.
     for (int presses = 0; presses < 4; ++presses)
         press(Qt::Key_Down);
-    QTRY_COMPARE(probe.lastWords(),
-                 QStringLiteral("Ред 6, Шесто лице, грешен. Липсва отметка в първия вид."));
+    QCOMPARE(probe.lastWords(),
+             QStringLiteral("Ред 6, Шесто лице, грешен. Липсва отметка в първия вид."));
+
+    // A screen reader reading it all moves the caret itself, and says the lines: nothing more.
+    QTextCursor caret = probe.textArea()->textCursor();
+    caret.movePosition(QTextCursor::NextBlock);
+    probe.textArea()->setTextCursor(caret);
+    QCoreApplication::processEvents();
+    QCOMPARE(probe.lastWords(),
+             QStringLiteral("Ред 6, Шесто лице, грешен. Липсва отметка в първия вид."));
+
+    // Back from elsewhere: the caret's line in words, the legend no more.
+    probe.tickBox(5, 1)->setFocus(Qt::OtherFocusReason);
+    pressReportKey();
+    QCOMPARE(focusName(), QStringLiteral("Text1_0"));
+    QTRY_COMPARE(probe.lastWords(), toQString(spokenReportLine(probe.grid(), 6)));
 
     // In the text area already, with a biography: the report's first line is said, as the focus
     // does not move to tell of the new text.
@@ -290,6 +317,55 @@ void KeyboardTest::reportKeyGoesToTheLastReport()
     pressReportKey();
     QCOMPARE(probe.textArea()->toPlainText(), report);
     QTRY_COMPARE(probe.lastWords(), toQString(spokenReportLine(probe.grid(), 0)));
+
+    // Once the answers are cleared, the report tells of answers that are gone: the key leaves
+    // the text area and the focus as they are, and says that the answers are not checked.
+    probe.click(probe.option(4));
+    probe.tickBox(4, 0)->setFocus(Qt::OtherFocusReason);
+    probe.click(probe.command(Command::Clear));
+    const QString kept = probe.textArea()->toPlainText();
+    probe.tickBox(4, 0)->setFocus(Qt::OtherFocusReason);
+    pressReportKey();
+    QTRY_COMPARE(probe.lastWords(), toQString(kSpokenNotChecked));
+    QCOMPARE(focusName(), QStringLiteral("Check1_4"));
+    QCOMPARE(probe.textArea()->toPlainText(), kept);
+    QCOMPARE(probe.mismatch(), QString());
+}
+
+void KeyboardTest::keyPastTheReportsLastLine_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("↓") << QKeySequence(Qt::Key_Down);
+    QTest::newRow("Page Down") << QKeySequence(Qt::Key_PageDown);
+    QTest::newRow("Ctrl+End") << QKeySequence(Qt::ControlModifier | Qt::Key_End);
+    QTest::newRow("End, →") << QKeySequence(Qt::Key_End, Qt::Key_Right);
+    QTest::newRow("Ctrl+→ twice") << QKeySequence(Qt::ControlModifier | Qt::Key_Right,
+                                                  Qt::ControlModifier | Qt::Key_Right);
+}
+
+// From the report's last line on, a key that moves the caret further says nothing: there is no
+// row of the grid there to say.
+void KeyboardTest::keyPastTheReportsLastLine()
+{
+    QFETCH(QKeySequence, keys);
+    test::WindowProbe probe(test::testContent());
+    QVERIFY2(probe.complete(), probe.problem());
+    QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
+    probe.click(probe.command(Command::Check));
+    probe.textArea()->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(probe.lastWords(), toQString(spokenReportArrival(probe.grid(), 0, true)));
+    for (int line = 0; line < kRowCount - 1; ++line)
+        press(Qt::Key_Down);
+    QCOMPARE(probe.textArea()->textCursor().blockNumber(), kRowCount - 1);
+    const QString lastLine = toQString(spokenReportLine(probe.grid(), kRowCount - 1));
+    QCOMPARE(probe.lastWords(), lastLine);
+
+    const int before = probe.textArea()->textCursor().position();
+    QTest::keySequence(probe.textArea(), keys);
+    QCoreApplication::processEvents();
+    QCOMPARE(focusName(), QStringLiteral("Text1_0"));
+    QVERIFY(probe.textArea()->textCursor().position() > before);
+    QCOMPARE(probe.lastWords(), lastLine);
 }
 
 void KeyboardTest::focusIsVisible_data()

@@ -189,6 +189,22 @@ std::vector<Sentence> press(test::WindowProbe& probe, Command command)
     return {{words, Urgency::Important, Moment::BeforeChanges}};
 }
 
+// The report of a check of nothing ticked, with the focus in it and its first line said.
+void inTheReport(test::WindowProbe& probe)
+{
+    probe.click(probe.command(Command::Check));
+    probe.textArea()->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(probe.lastWords(), toQString(spokenReportArrival(probe.grid(), 0, true)));
+}
+
+// A key of the window's, pressed with the focus on `focus`.
+void pressKey(QWidget* focus, std::string_view key)
+{
+    focus->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), focus);
+    QTest::keySequence(focus, QKeySequence(fromUtf8(key)));
+}
+
 const std::vector<std::pair<const char*, Action>>& actions()
 {
     const auto nothing = [](test::WindowProbe&) {};
@@ -220,7 +236,7 @@ const std::vector<std::pair<const char*, Action>>& actions()
           [](test::WindowProbe& probe) {
               probe.option(4)->setFocus();
               QTest::keyClick(probe.option(4), Qt::Key_Tab);
-              return std::vector<Sentence>{{fromUtf8(kSpokenGridKeys)}};
+              return std::vector<Sentence>{{fromUtf8(kSpokenGridEntry)}};
           }}},
         {"a click on a locked box",
          {chosen(1),
@@ -254,6 +270,48 @@ const std::vector<std::pair<const char*, Action>>& actions()
               std::vector<Sentence> both = press(probe, Command::Check);
               both.push_back(press(probe, Command::Check).front());
               return both;
+          }}},
+        {"an arrow at the grid's edge",
+         {chosen(8),
+          [](test::WindowProbe& probe) {
+              probe.tickBox(8, 0)->setFocus();
+              QTest::keyClick(probe.tickBox(8, 0), Qt::Key_Down);
+              return std::vector<Sentence>{{fromUtf8(spokenGridEdge(1, 0))}};
+          }}},
+        {"the help key on a tick box",
+         {chosen(2),
+          [](test::WindowProbe& probe) {
+              pressKey(probe.tickBox(2, 1), kHelpKey);
+              return std::vector<Sentence>{{toQString(spokenCellHelp(probe.grid(), 2, 1))}};
+          }}},
+        {"the help key in the report",
+         {inTheReport,
+          [](test::WindowProbe& probe) {
+              pressKey(probe.textArea(), kHelpKey);
+              return std::vector<Sentence>{{fromUtf8(kSpokenReportLegend)}};
+          }}},
+        {"the report key, to a new report",
+         {[](test::WindowProbe& probe) { probe.click(probe.command(Command::Check)); },
+          [](test::WindowProbe& probe) {
+              pressKey(probe.tickBox(0, 0), kReportKey);
+              return std::vector<Sentence>{{toQString(spokenReportArrival(probe.grid(), 0, true))}};
+          }}},
+        {"the report key after „Чисти“",
+         {[](test::WindowProbe& probe) {
+              probe.click(probe.command(Command::Check));
+              probe.click(probe.command(Command::Clear));
+          },
+          [](test::WindowProbe& probe) {
+              pressKey(probe.tickBox(0, 0), kReportKey);
+              return std::vector<Sentence>{{fromUtf8(kSpokenNotChecked)}};
+          }}},
+        // Ahead of Qt's news of the caret, so that the words come before the line's digits.
+        {"↓ in the report",
+         {inTheReport,
+          [](test::WindowProbe& probe) {
+              QTest::keyClick(probe.textArea(), Qt::Key_Down);
+              return std::vector<Sentence>{{toQString(spokenReportLine(probe.grid(), 1)),
+                                            Urgency::Polite, Moment::BeforeChanges}};
           }}},
         {"„Чисти“",
          {[](test::WindowProbe& probe) {
