@@ -207,7 +207,7 @@ std::string spokenCell(const QuizContent& content, int row, int column, CellStat
 std::string spokenChangedGreyedCell(const QuizContent& content, int row, int column,
                                     CellState state)
 {
-    std::string spoken = "Полето вече е ";
+    std::string spoken = "Вече е ";
     spoken += stateWords(content, row, column, state);
     spoken += ". Проверете реда отново.";
     return spoken;

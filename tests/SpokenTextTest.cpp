@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ChangedGreyedCell, SaysWhatTheBoxIsNowAndThatTheRowWaitsForACheck)
 {
     EXPECT_EQ(spokenChangedGreyedCell(test::testContent(), 0, 0, CellState::Ticked),
-              "Полето вече е с отметка. Проверете реда отново.");
+              "Вече е с отметка. Проверете реда отново.");
 }
 
 TEST(GridEdge, SaysWhichEdgeTheArrowMet)

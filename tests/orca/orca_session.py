@@ -6,8 +6,13 @@ desktop_session.py), then speech-dispatcher and Orca, each in its own process gr
 program; it ends exactly those process groups again. Nothing is played aloud: speech-dispatcher's "generic" output module
 runs a shell command for every message, which appends "language|text" to a file. Orca
 speaks Bulgarian because it runs in a Bulgarian locale (the locale need not be generated).
+speech-dispatcher logs at its most detailed level, from which speech_events() reads every
+message Orca asked it to say and every time Orca stopped speech, each with its time.
 """
+import html
+import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -17,6 +22,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from desktop_session import DesktopSession, Timeout, wait_for  # noqa: E402,F401
 
 NEEDED = ["localedef", "speech-dispatcher", "orca"]
+
+# The program's name to Orca (its accessible application's name).
+APP_NAME = "kalvetra"
 
 # How Orca 43 introduces a notification the program shows; Orca 48 speaks an announcement
 # without it.
@@ -62,12 +70,47 @@ AddVoice "bg" "MALE1" "bg"
 """
 
 
+# An entry of speech-dispatcher's log: its time (local, to the microsecond) and text.
+LOG_ENTRY = re.compile(r"^\[(\w{3} \w{3} +\d+ \d\d:\d\d:\d\d \d{4}) : (\d+)\] speechd: *", re.M)
+# A client's command that stops speech, as the log shows what the client sent.
+STOP_COMMAND = re.compile(r"^\d+:DATA:\|(CANCEL|STOP) ")
+# A message as speech-dispatcher hands it to the output module (after its symbol tables).
+TO_MODULE = re.compile(r"^Command sent to output module: \|<speak>(.*)</speak>\|", re.S)
+
+
+def speech_log_events(log_text):
+    """What a speech-dispatcher log (level 5) shows of speech: (time, "speak", text) for each
+    message handed to the output module, and (time, "stop", None) for each command of a client
+    that stops speech, in order."""
+    events, last = [], 0.0
+    starts = list(LOG_ENTRY.finditer(log_text))
+    for n, entry in enumerate(starts):
+        body = log_text[entry.end():starts[n + 1].start() if n + 1 < len(starts) else None]
+        when = time.mktime(time.strptime(entry.group(1), "%a %b %d %H:%M:%S %Y")) + \
+            int(entry.group(2)) / 1e6
+        # The log takes the second and the microseconds from two readings of the clock, so
+        # that an entry just after a full second can show the second before it.
+        if when < last - 0.05:
+            when += 1.0
+        last = max(last, when)
+        if STOP_COMMAND.match(body):
+            events.append((when, "stop", None))
+        elif spoken := TO_MODULE.match(body):
+            text = html.unescape(re.sub(r"<[^>]*>", "", spoken.group(1)))
+            events.append((when, "speak", " ".join(text.split())))
+    return events
+
+
 class OrcaSession(DesktopSession):
-    def __init__(self, program, title, quiet=0.5, timeout=20.0, orca_options=()):
+    def __init__(self, program, title, quiet=0.5, timeout=20.0, orca_options=(),
+                 app_settings=None):
         super().__init__(timeout=timeout, prefix="kalvetra-orca-")
         self.program = program
         self.title = title  # the window's title
         self.orca_options = list(orca_options)  # e.g. ["-d", "action-keys"]: a setting off
+        # Orca's settings for this program alone, as Orca+Ctrl+Space saves them with the
+        # program focused: e.g. {"enableSpace": False}
+        self.app_settings = app_settings
         self.quiet = quiet  # seconds without new speech that count as silence
         self.heard = os.path.join(self.dir, "heard.txt")
         self.read_pos = 0
@@ -77,8 +120,14 @@ class OrcaSession(DesktopSession):
         if missing:
             raise RuntimeError("missing: " + " ".join(missing))
         d = self.dir
-        for sub in ("home", "sd/modules", "sd/log", "prefs"):
+        for sub in ("home", "sd/modules", "sd/log", "prefs/app-settings"):
             os.makedirs(os.path.join(d, sub))
+        if self.app_settings:
+            # Orca names the file after the application's accessible name.
+            with open(os.path.join(d, "prefs", "app-settings", APP_NAME + ".conf"), "w") as f:
+                json.dump({"profiles": {"default": {"general": self.app_settings,
+                                                    "pronunciations": {}, "keybindings": {}}}},
+                          f)
         open(self.heard, "w").close()
         with open(os.path.join(d, "home", ".libao"), "w") as f:
             f.write("default_driver=null\n")  # the generic module still wants an audio device
@@ -97,7 +146,7 @@ class OrcaSession(DesktopSession):
         sock = os.path.join(d, "sd.sock")
         self.spawn("speech-dispatcher",
                    ["speech-dispatcher", "-s", "-t", "0", "-C", os.path.join(d, "sd"), "-S", sock,
-                    "-L", os.path.join(d, "sd", "log"), "-c", "unix_socket"],
+                    "-L", os.path.join(d, "sd", "log"), "-l", "5", "-c", "unix_socket"],
                    dict(base, LANG="C.UTF-8"))
         wait_for("speech-dispatcher", lambda: os.path.exists(sock), self.timeout)
         orca_env = dict(base, LANG="bg_BG.UTF-8", LANGUAGE="bg",
@@ -107,9 +156,17 @@ class OrcaSession(DesktopSession):
         # Orca greets once its event loop runs; only then does it hear the program start.
         if not self.listen(must=[]):
             raise Timeout("Orca said nothing at start")
+        self.program_started = time.time()
         self.start_program(self.program, self.title, LANG="bg_BG.UTF-8", LANGUAGE="bg")
 
     # --- speech ---------------------------------------------------------------------------
+
+    def speech_events(self):
+        """Everything speech-dispatcher was asked to say and to stop so far (see
+        speech_log_events), on the clock of time.time()."""
+        with open(os.path.join(self.dir, "sd", "log", "speech-dispatcher.log"),
+                  encoding="utf-8", errors="replace") as f:
+            return speech_log_events(f.read())
 
     def _new_lines(self):
         with open(self.heard, "rb") as f:

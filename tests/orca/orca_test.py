@@ -9,11 +9,11 @@ Names, categories and the results the key gives come from the build's export of 
 the content, so the steps hold whatever persons the program ships.
 
 Then, in a new session each, it plays a pupil's whole exercise at a pupil's pace (paced_run.py)
-and prints what the pupil heard of it and its figures: first with Orca's echo of action keys
-(Tab) off, where every move onto a box must let its state be heard, then with that echo on
-(Orca's default), where a move by Tab is only measured, since Orca's "табулация" is heard
-whole before the box and the program cannot shorten it; then with that echo on and the pupil
-going along a row by ←/→, which Orca does not echo.
+and prints what the pupil heard of it and its figures: with the settings the teachers' guide
+recommends, set for this program alone, then with Orca's defaults, the pupil going along a row
+by Tab and then by ←/→. After every move onto a box and every Space on one, the box's state must
+be heard, except where the run shows Orca playing its own echo of the key ("табулация",
+"интервал") whole before it: the program cannot shorten Orca's echo.
 
 usage: orca_test.py PROGRAM LAYOUT_JSON [--keep DIR] [--transcript FILE]
   --keep: copy the sessions' logs to DIR; --transcript: write the paced runs' transcripts to FILE
@@ -181,11 +181,11 @@ def other_orca_running():
     return False
 
 
-def in_session(program, layout, keep, play, orca_options=()):
+def in_session(program, layout, keep, play, app_settings=None):
     """Runs play(session) in a new session; returns the number of failures."""
     if other_orca_running():
         sys.exit("FAIL: an Orca of this user is running already; Orca runs once per user")
-    session = OrcaSession(program, layout.form["title"], orca_options=orca_options)
+    session = OrcaSession(program, layout.form["title"], app_settings=app_settings)
     try:
         session.start()
         failures = play(session)
@@ -223,26 +223,40 @@ def typical_use(layout):
     return play
 
 
-# Orca's echo of action keys (Tab among them) off, and on (Orca's default), the pupil going
-# along a row by Tab or by the arrows, which Orca does not echo.
-ECHO_MODES = [("echo of action keys off", "paced-echo-off", ["-d", "action-keys"], False, False),
-              ("echo of action keys on", "paced-echo-on", [], True, False),
-              ("echo of action keys on, along a row by ←/→", "paced-arrows", [], True, True)]
+# Orca's settings for the paced runs. The recommended ones, for this program alone (Orca+Ctrl+Space
+# with it focused): no echo of action keys (Tab among them) nor of Space, punctuation „Някои“.
+# Then Orca's defaults, the pupil going along a row by Tab, then by ←/→, which Orca does not
+# echo. Every run holds each move onto a box and each Space on one to the box's state being
+# heard, except after an echo the run shows Orca playing whole.
+RECOMMENDED = {"enableActionKeys": False, "enableSpace": False, "verbalizePunctuationStyle": 2}
+PACED_RUNS = [("the recommended settings", "paced-recommended", RECOMMENDED, False),
+              ("Orca's defaults", "paced-defaults", None, False),
+              ("Orca's defaults, along a row by ←/→", "paced-arrows", None, True)]
 
 
-def paced(layout, transcript_file, mode, echo, arrows):
+def seconds(values):
+    """A median and a maximum of seconds, or what is missing."""
+    finite = [v for v in values if v is not None and v != float("inf")]
+    if not finite:
+        return "never"
+    text = f"median {sorted(finite)[len(finite) // 2]:.1f}, at most {max(finite):.1f}"
+    return text if len(finite) == len(values) else f"{text} ({len(values) - len(finite)} never)"
+
+
+def paced(layout, transcript_file, mode, arrows):
     def play(session):
         steps = paced_run.exercise(layout, arrows)
         paced_run.play(session, steps)
         paced_run.hear(steps)
         lines = paced_run.transcript(steps)
-        print(f"--- the paced run, {mode}: time in the model, key (Orca's echo), what was heard "
-              f"[and what was cut off]")
+        print(f"--- the paced run, {mode}: key's time in the model, key (Orca's echo); for each "
+              f"message, when it began to sound after the key, what was heard [and what was "
+              f"cut off or dropped]; where Orca stopped speech")
         print("\n".join(lines))
         if transcript_file:
             with open(transcript_file, "a") as f:
                 f.write(f"--- {mode}\n" + "\n".join(lines) + "\n")
-        problems = paced_run.check(steps, echo_heard=echo)
+        problems = paced_run.check(steps)
         for problem in problems:
             print(f"  FAIL {problem}")
         f = paced_run.figures(steps)
@@ -250,17 +264,23 @@ def paced(layout, transcript_file, mode, echo, arrows):
                         if f["to_all_right"] is not None else "never")
         print(f"Paced run, {mode}:")
         print(f"Paced run: {f['keys']} keys, {f['speech']:.0f} s of speech heard, "
-              f"{to_all_right} from the first key to \"{paced_run.ALL_RIGHT}\"; "
-              f"a box's state heard whole on {f['moves_heard']} of {f['moves']} moves onto it ("
-              + ", ".join(f"{kind} {n} of {m}" for kind, (n, m) in f["by_kind"].items()) + ")")
-        median = len(f["to_state"]) // 2
-        print(f"Paced run: seconds from a move onto a box to the end of its state, median "
-              f"{f['to_state'][median]:.1f}, at most {f['to_state'][-1]:.1f}; to the end of its "
-              f"person's name, median {f['to_person'][median]:.1f}, at most "
-              f"{f['to_person'][-1]:.1f}")
+              f"{to_all_right} from the first key to \"{paced_run.ALL_RIGHT}\", "
+              f"{f['to_end']:.0f} s ({f['to_end'] / 60:.1f} min) to the end; "
+              f"keys that brought only Orca's echo to the ear: {f['echo_only']}")
+        print(f"Paced run: a box's state heard whole on {f['moves_heard']} of {f['moves']} moves "
+              f"onto it (" + ", ".join(f"{kind} {n} of {m}" for kind, (n, m) in
+                                       f["by_kind"].items())
+              + f"); its new state after {f['spaces_heard']} of {f['spaces']} Spaces on it")
+        print(f"Paced run: seconds from a move onto a box to the end of its state, "
+              f"{seconds(f['to_state'])}; to the end of its person's name, "
+              f"{seconds(f['to_person'])}; from Space to the end of the new state, "
+              f"{seconds(f['space_to_state'])}")
+        print("Paced run: seconds from the key to the start of each report line's words: "
+              + ", ".join(f"line {row + 1} " + (f"{t:.1f}" if t is not None else "never")
+                          for row, t in f["report"]))
         print(f"Paced run: seconds from the key to the result of „Провери“ "
               f"{paced_run.latencies(steps, 'check')}, to the confirmation of „Чисти“ "
-              f"{paced_run.latencies(steps, 'clear')}")
+              f"{paced_run.latencies(steps, 'clear')} (in the real run)")
         return len(problems)
     return play
 
@@ -275,9 +295,9 @@ def main():
                           typical_use(layout))
     if transcript:
         open(transcript, "w").close()
-    for mode, folder, options, echo, arrows in ECHO_MODES:
+    for mode, folder, app_settings, arrows in PACED_RUNS:
         failures += in_session(program, layout, keep and os.path.join(keep, folder),
-                               paced(layout, transcript, mode, echo, arrows), options)
+                               paced(layout, transcript, mode, arrows), app_settings=app_settings)
     print(f"Orca test: {'FAILED' if failures else 'passed'}, {time.monotonic() - started:.0f} s")
     sys.exit(1 if failures else 0)
 
