@@ -197,12 +197,32 @@ void inTheReport(test::WindowProbe& probe)
     QTRY_COMPARE(probe.lastWords(), toQString(spokenReportArrival(probe.grid(), 0, true)));
 }
 
-// A key of the window's, pressed with the focus on `focus`.
+// Notes that a key release has reached the element it watches.
+class ReleaseSeen : public QObject {
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        seen = seen || event->type() == QEvent::KeyRelease;
+        return false;
+    }
+};
+
+// A key of the window's, pressed with the focus on `focus`. While a screen reader listens for
+// keys, Qt's accessibility bridge holds each key event back until the registry has answered for
+// it, then delivers it: the row waits for the key's release to arrive, so that no key is still
+// held when the window closes.
 void pressKey(QWidget* focus, std::string_view key)
 {
     focus->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), focus);
+    ReleaseSeen release;
+    focus->installEventFilter(&release);
     QTest::keySequence(focus, QKeySequence(fromUtf8(key)));
+    QTRY_VERIFY2(release.seen, "the key's release never reached the element");
+    focus->removeEventFilter(&release);
 }
 
 const std::vector<std::pair<const char*, Action>>& actions()
