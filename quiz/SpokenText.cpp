@@ -13,6 +13,8 @@ namespace {
 constexpr std::array<std::string_view, kRowCount + 1> kRowCounts = {
     "нула", "един", "два", "три", "четири", "пет", "шест", "седем", "осем", "девет"};
 constexpr std::array<std::string_view, kColumnCount> kOrdinals = {"Първи", "Втори", "Трети"};
+// Said of a box that cannot be changed now, after a click on it and on the help key.
+constexpr std::string_view kBoxLocked = "Полето е заключено.";
 // The same, as a box's column in a word: "с отметка, първи, …".
 constexpr std::array<std::string_view, kColumnCount> kColumnWords = {"първи", "втори", "трети"};
 // The same, after a preposition, with the preposition each takes: "във втория вид".
@@ -148,7 +150,9 @@ std::string spokenLockedCell(const QuizContent& content, int row, int column)
     std::string spoken = spokenCategory(content, column);
     spoken += ", ";
     spoken += content.name(row);
-    spoken += ". Полето е заключено. Първо изберете ";
+    spoken += ". ";
+    spoken += kBoxLocked;
+    spoken += " Първо изберете ";
     spoken += content.name(row);
     spoken += ".";
     return spoken;
@@ -170,8 +174,10 @@ std::string spokenCellHelp(const AnswerGrid& grid, int row, int column)
     spoken += " вид дейност, ";
     spoken += stateWords(content, row, column, grid.cell(row, column));
     spoken += ". ";
-    if (!grid.isEnabled(row, column))
-        spoken += "Полето е заключено. ";
+    if (!grid.isEnabled(row, column)) {
+        spoken += kBoxLocked;
+        spoken += " ";
+    }
     spoken += kSpokenGridKeys;
     return spoken;
 }
