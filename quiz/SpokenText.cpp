@@ -237,6 +237,14 @@ std::string spokenTextTitle(const AnswerGrid& grid)
     return std::string(kSpokenReportTitle);
 }
 
+std::string spokenTextName(const AnswerGrid& grid, int caretLine, ReportLineInName inName)
+{
+    if (inName == ReportLineInName::Yes && grid.textKind() == TextKind::Report && caretLine >= 0 &&
+        caretLine < kRowCount)
+        return spokenReportLine(grid, caretLine);
+    return spokenTextTitle(grid);
+}
+
 std::string spokenTextHint(const AnswerGrid& grid)
 {
     switch (grid.textKind()) {
@@ -275,11 +283,17 @@ std::string spokenReportLine(const AnswerGrid& grid, int row)
     return spoken;
 }
 
-std::string spokenReportArrival(const AnswerGrid& grid, int row, bool withLegend)
+std::string spokenReportArrival(const AnswerGrid& grid, int row, bool withLegend,
+                                ReportLineInName lineInName)
 {
-    std::string spoken = spokenReportLine(grid, row);
-    if (withLegend)
-        spoken += " " + std::string(kSpokenReportLegend);
+    std::string spoken;
+    if (lineInName == ReportLineInName::No)
+        spoken = spokenReportLine(grid, row);
+    if (withLegend) {
+        if (!spoken.empty())
+            spoken += " ";
+        spoken += kSpokenReportLegend;
+    }
     return spoken;
 }
 

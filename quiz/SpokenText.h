@@ -67,6 +67,18 @@ inline constexpr std::string_view kSpokenReportTitle = "Отчет от пров
 // The one of them that names what the grid's text is now.
 std::string spokenTextTitle(const AnswerGrid& grid);
 
+// Whether the text area, while it shows the report, is named by the report's line at the caret
+// in words. A UI Automation reader says the name first when the focus comes to the text area,
+// before the line's digits, and hears of no change of a text area's name: named so, the line's
+// words come first. Orca presents a new name of the focused element as it comes (Orca 48 with
+// the whole element again, line and all), so there the name stays the report's title.
+enum class ReportLineInName { No, Yes };
+
+// What a screen reader calls the text area with the caret on line `caretLine`: the title
+// (spokenTextTitle), or with ReportLineInName::Yes, on one of the report's lines, that line in
+// words (spokenReportLine).
+std::string spokenTextName(const AnswerGrid& grid, int caretLine, ReportLineInName inName);
+
 namespace detail {
 // The characters of texts joined, for a sentence made of sentences that are also said alone.
 template <const std::string_view&... parts> constexpr auto joinedText()
@@ -131,9 +143,11 @@ inline constexpr std::string_view kSpokenReportLegend{
 // check found wrong, whether a tick was missing or one too many. It tells the report as the
 // check wrote it, whatever has changed since; only while the grid has a report.
 std::string spokenReportLine(const AnswerGrid& grid, int row);
-// Said when the focus comes to the report, on line `row`: that line in words, and the legend
-// when `withLegend`.
-std::string spokenReportArrival(const AnswerGrid& grid, int row, bool withLegend);
+// Said when the focus comes to the report, on line `row`: that line in words, unless the text
+// area's name says it already (ReportLineInName::Yes), and the legend when `withLegend`. Empty
+// when there is nothing to add to the name.
+std::string spokenReportArrival(const AnswerGrid& grid, int row, bool withLegend,
+                                ReportLineInName lineInName = ReportLineInName::No);
 
 // Said when the report key is pressed before any check.
 inline constexpr std::string_view kSpokenNoReport =

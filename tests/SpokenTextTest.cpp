@@ -205,6 +205,13 @@ TEST_P(TextArea, IsNamedAndDescribedByWhatItShows)
     GetParam().steps(grid);
     EXPECT_EQ(spokenTextTitle(grid), GetParam().title);
     EXPECT_EQ(spokenTextHint(grid), GetParam().hint);
+    // Named by the line at the caret only where the names say report lines, only on the
+    // report's nine lines, and only while the report is shown.
+    const bool report = GetParam().title == "Отчет от проверката";
+    EXPECT_EQ(spokenTextName(grid, 2, ReportLineInName::No), GetParam().title);
+    EXPECT_EQ(spokenTextName(grid, 2, ReportLineInName::Yes),
+              report ? spokenReportLine(grid, 2) : GetParam().title);
+    EXPECT_EQ(spokenTextName(grid, kRowCount, ReportLineInName::Yes), GetParam().title);
 }
 
 // None, as it would be heard ahead of each line's words; the legend is said apart.
@@ -298,6 +305,9 @@ TEST(Help, SaysWhereThePupilIsAndTheKeysThere)
     EXPECT_EQ(spokenReportArrival(grid, 1, true),
               spokenReportLine(grid, 1) + " " + std::string(kSpokenReportLegend));
     EXPECT_EQ(spokenReportArrival(grid, 1, false), spokenReportLine(grid, 1));
+    // With the line in the text area's name, the legend alone, or nothing.
+    EXPECT_EQ(spokenReportArrival(grid, 1, true, ReportLineInName::Yes), kSpokenReportLegend);
+    EXPECT_EQ(spokenReportArrival(grid, 1, false, ReportLineInName::Yes), "");
 }
 
 TEST(SpokenCategory, SaysTheOrdinalInWordsAndTheKindsOfActivity)

@@ -267,7 +267,7 @@ bool KalvetraWindow::eventFilter(QObject* watched, QEvent* event)
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // A click says the line it puts the caret on (onCaretMoved).
         if (watched == m_text && reason != Qt::MouseFocusReason)
-            onTextFocused();
+            onTextFocused(true);
         else if (watched != m_text && watched != m_text->viewport()) // a tick box
             onBoxFocused(reason);
         break;
@@ -291,14 +291,17 @@ void KalvetraWindow::onBoxFocused(Qt::FocusReason reason)
     }
 }
 
-void KalvetraWindow::onTextFocused()
+void KalvetraWindow::onTextFocused(bool nameSaid)
 {
-    // The screen reader says the text area's name, its line and its description; the line of
-    // the report follows in words, with the legend the first time for each report.
+    // The screen reader says the text area's name and its line; the line of the report follows
+    // in words where the name does not say them, with the legend the first time for each report.
     if (m_grid.textKind() != TextKind::Report || m_caretLine >= kRowCount)
         return;
-    announce(spokenReportArrival(m_grid, m_caretLine, std::exchange(m_legendDue, false)),
-             Urgency::Polite);
+    const std::string words =
+        spokenReportArrival(m_grid, m_caretLine, std::exchange(m_legendDue, false),
+                            nameSaid ? kReportLineInName : ReportLineInName::No);
+    if (!words.empty())
+        announce(words, Urgency::Polite);
 }
 
 void KalvetraWindow::onCellArrow(int row, int column, int rowStep, int columnStep)
@@ -344,7 +347,7 @@ void KalvetraWindow::onReportKey()
     // Going to the text area speaks its name and line, then the line in words (onTextFocused);
     // a text area that had the focus already speaks nothing of a new text, so the words are said.
     if (wasInText)
-        onTextFocused();
+        onTextFocused(false);
     else
         m_text->setFocus(Qt::ShortcutFocusReason);
 }
@@ -373,6 +376,7 @@ void KalvetraWindow::onCaretMoved()
         line < kRowCount)
         m_announcer->sayNow(toQString(spokenReportLine(m_grid, line)), Urgency::Polite, m_text,
                             Moment::BeforeChanges);
+    describeText(); // a name that says the caret's line follows it
 }
 
 void KalvetraWindow::onCellClicked(int row, int column)
@@ -418,7 +422,7 @@ void KalvetraWindow::showText(std::string_view text)
 void KalvetraWindow::describeText()
 {
     // Only what changes: Qt tells screen readers of every call.
-    const QString name = toQString(spokenTextTitle(m_grid));
+    const QString name = toQString(spokenTextName(m_grid, m_caretLine, kReportLineInName));
     const QString description = toQString(spokenTextHint(m_grid));
     if (m_text->accessibleName() != name)
         m_text->setAccessibleName(name);
@@ -434,8 +438,12 @@ void KalvetraWindow::announce(std::string_view words, Urgency urgency)
 void KalvetraWindow::cellChanged(int row, int column, CellState state)
 {
     TickBox* box = m_tickBoxes[column][row];
-    box->setAccessibleName(
-        toQString(spokenCell(m_grid.content(), row, column, state, kCellStateInName)));
+    // Only a new name: Qt tells screen readers of every call, and on Windows most changes of
+    // state leave the name as it is.
+    const QString name =
+        toQString(spokenCell(m_grid.content(), row, column, state, kCellStateInName));
+    if (box->accessibleName() != name)
+        box->setAccessibleName(name);
     box->showState(toCheckState(state));
 }
 
@@ -472,6 +480,8 @@ void KalvetraWindow::selectionChanged(std::optional<int> row)
 
 void KalvetraWindow::textChanged(std::string_view text)
 {
+    // The new name before the new text, for the caret where a new text puts it: its first line.
+    m_caretLine = 0;
     describeText();
     showText(text);
 }

@@ -59,7 +59,7 @@ private:
     // in words.
     void onCaretMoved();
     // The focus came to the text area, or to a tick box for `reason`.
-    void onTextFocused();
+    void onTextFocused(bool nameSaid);
     void onBoxFocused(Qt::FocusReason reason);
     // The help key: where the focus is and the keys that work there.
     void onHelpKey();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "quiz/SpokenText.h"
+
 namespace kalvetra {
 
 // How a sentence fits in with what the screen reader is saying. A polite one (a biography, the
@@ -81,5 +83,10 @@ constexpr Platform kPlatform =
 #else
     Platform::Linux;
 #endif
+
+// Where the report's line at the caret is named (see ReportLineInName): on Windows, where Qt's
+// bridge tells UI Automation of no change of the text area's name.
+constexpr ReportLineInName kReportLineInName =
+    kPlatform == Platform::Windows ? ReportLineInName::Yes : ReportLineInName::No;
 
 } // namespace kalvetra

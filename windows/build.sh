@@ -113,6 +113,7 @@ printf '%s\n' "$qt/bin" "$folder" >"$out/dll-dirs.txt"
 # exception, winpthreads), as Debian's packages give them.
 cp COPYING "$folder/COPYING.txt"
 cp /usr/share/common-licenses/LGPL-3 "$folder/licences/LGPL-3.txt"
+cp windows/qt-patches/*.patch "$folder/licences/"
 qt_source=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 case $qt_source in "$qt_version"+*) ;; *) qt_source="$qt_version (Debian's revision not known here)" ;; esac
 # Qt's copyright file is under its library package's name, libqt6core6t64 from Debian 13 on.
@@ -132,7 +133,8 @@ done
     printf 'qt6-translations-l10n), under the same licence. The DLLs were built with Debian'"'"'s\n'
     printf "patches from Debian's qt6-base source package %s:\n" "$qt_source"
     printf '  https://snapshot.debian.org/package/qt6-base/\n'
-    printf "  (on Debian: apt-get source qt6-base=%s); Qt's own source is at\n" "${qt_source%% *}"
+    printf "  (on Debian: apt-get source qt6-base=%s), and then Kalvetra's own patches,\n" "${qt_source%% *}"
+    printf '  licences/*.patch; Qt'"'"'s own source is at\n'
     printf '  https://download.qt.io/archive/qt/%s/%s/submodules/\n' "${qt_version%.*}" "$qt_version"
     printf 'You may replace these DLLs with others of the same Qt version built by yourself.\n\n'
     printf 'libgcc_s_seh-1.dll, libstdc++-6.dll: GCC, GNU General Public License, version 3,\n'

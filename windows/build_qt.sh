@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Qt for 64-bit Windows (qtbase: Core, Gui, Widgets, Test, the windows and offscreen
 # platform plugins) with MinGW-w64, from Debian's own qt6-base source package with Debian's
-# patches applied, and prints the installed prefix on its last line.
+# patches applied and then the program's own (windows/qt-patches, each saying why), and prints
+# the installed prefix on its last line.
 #
 # The build is kept in a cache folder outside the tree, keyed by the source version and the
 # options below, so that it is made once per machine and reused:
@@ -39,8 +40,9 @@ options=(
     -DFEATURE_xml=OFF
 )
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
-key=$(printf '%s\n' "$compiler" "${options[@]}" | cat - "$here/mingw-w64.cmake" | sha256sum |
-      cut -c1-12)
+patches=("$here"/qt-patches/*.patch)
+key=$(printf '%s\n' "$compiler" "${options[@]}" | cat - "$here/mingw-w64.cmake" "${patches[@]}" |
+      sha256sum | cut -c1-12)
 home=$cache/qt-windows/$version-$key
 prefix=$home/prefix
 
@@ -113,6 +115,10 @@ if [ -f "$source/debian/patches/series" ]; then
     cmp -s <(grep -v '^\s*\(#\|$\)' "$source/debian/patches/series") "$source/.pc/applied-patches" ||
         { echo "build_qt.sh: Debian's patches are not all applied" >&2; exit 1; }
 fi
+for file in "${patches[@]}"; do
+    patch -d "$source" -p1 --forward --fuzz=0 --quiet <"$file" >>"$home/source.log" 2>&1 ||
+        { tail -n 20 "$home/source.log" >&2; echo "build_qt.sh: $file does not apply" >&2; exit 1; }
+done
 
 cmake -S "$source" -B "$home/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64.cmake" \

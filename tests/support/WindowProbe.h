@@ -4,6 +4,7 @@
 #include "quiz/SpokenText.h"
 #include "window/Announcer.h"
 #include "window/KalvetraWindow.h"
+#include "window/SentenceForm.h"
 #include "window/layout/ElementName.h"
 #include "window/layout/QtConversions.h"
 
@@ -86,7 +87,9 @@ public:
         }
         if (textArea()->toPlainText() != shown(grid().text()))
             return QStringLiteral("text");
-        if (textArea()->accessibleName() != toQString(spokenTextTitle(grid())) ||
+        if (textArea()->accessibleName() !=
+                toQString(spokenTextName(grid(), textArea()->textCursor().blockNumber(),
+                                         kReportLineInName)) ||
             textArea()->accessibleDescription() != toQString(spokenTextHint(grid())))
             return QStringLiteral("text area's name or description");
         return {};

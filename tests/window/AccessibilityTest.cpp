@@ -145,7 +145,8 @@ void AccessibilityTest::statesFollowTheQuiz()
     QVERIFY(!locked->state().checkStateMixed); // row 1, category I: clear and right
     // Row 4's key is 110: the greyed box II lacks a tick, and its name says so.
     QCOMPARE(chosenII->text(QAccessible::Name), name(3, 1, CellState::Greyed));
-    QCOMPARE(probe.textArea()->accessibleName(), fromUtf8(kSpokenReportTitle));
+    QCOMPARE(probe.textArea()->accessibleName(),
+             fromUtf8(spokenTextName(probe.grid(), 0, kReportLineInName)));
 
     probe.click(probe.command(Command::Clear));
     QVERIFY(!locked->state().disabled);

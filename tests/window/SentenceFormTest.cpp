@@ -194,7 +194,8 @@ void inTheReport(test::WindowProbe& probe)
 {
     probe.click(probe.command(Command::Check));
     probe.textArea()->setFocus(Qt::OtherFocusReason);
-    QTRY_COMPARE(probe.lastWords(), toQString(spokenReportArrival(probe.grid(), 0, true)));
+    QTRY_COMPARE(probe.lastWords(),
+                 toQString(spokenReportArrival(probe.grid(), 0, true, kReportLineInName)));
 }
 
 // Notes that a key release has reached the element it watches.
@@ -314,7 +315,8 @@ const std::vector<std::pair<const char*, Action>>& actions()
          {[](test::WindowProbe& probe) { probe.click(probe.command(Command::Check)); },
           [](test::WindowProbe& probe) {
               pressKey(probe.tickBox(0, 0), kReportKey);
-              return std::vector<Sentence>{{toQString(spokenReportArrival(probe.grid(), 0, true))}};
+              return std::vector<Sentence>{
+                  {toQString(spokenReportArrival(probe.grid(), 0, true, kReportLineInName))}};
           }}},
         {"the report key after „Чисти“",
          {[](test::WindowProbe& probe) {

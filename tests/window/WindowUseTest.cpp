@@ -194,7 +194,8 @@ void WindowUseTest::textAreaIsDescribedByWhatItShows()
         QVERIFY2(button, qPrintable(element));
         probe.click(button);
     }
-    QCOMPARE(probe.textArea()->accessibleName(), name);
+    // The title; the name itself is held to it, or on Windows to the caret's report line.
+    QCOMPARE(toQString(spokenTextTitle(probe.grid())), name);
     QCOMPARE(probe.textArea()->accessibleDescription().contains(toQString(kReportKey)),
              toldOfTheReportKey);
     QCOMPARE(probe.mismatch(), QString());
