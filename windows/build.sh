@@ -43,6 +43,11 @@ if [ ! -f "$out/gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
     cmake --install "$out/gtest-build" >/dev/null
 fi
 
+# CMake keeps the Qt it found first: a Qt of another build (new patches, a new compiler) means
+# a new configuration.
+if [ -f "$out/cross/CMakeCache.txt" ] && ! grep -qF "Qt6_DIR:PATH=$qt/" "$out/cross/CMakeCache.txt"; then
+    rm -f "$out/cross/CMakeCache.txt"
+fi
 # Optimised as Debian builds its packages (-O2).
 cmake -S . -B "$out/cross" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \

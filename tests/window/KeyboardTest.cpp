@@ -306,11 +306,15 @@ void KeyboardTest::reportKeyGoesToTheLastReport()
     QCOMPARE(probe.lastWords(),
              QStringLiteral("Ред 6, Шесто лице, грешен. Липсва отметка в първия вид."));
 
-    // Back from elsewhere: the caret's line in words, the legend no more.
+    // Back from elsewhere: the caret's line in words (said, or in the name), the legend no more.
     probe.tickBox(5, 1)->setFocus(Qt::OtherFocusReason);
     pressReportKey();
     QCOMPARE(focusName(), QStringLiteral("Text1_0"));
-    QTRY_COMPARE(probe.lastWords(), toQString(spokenReportLine(probe.grid(), 6)));
+    QCOMPARE(probe.mismatch(), QString());
+    if (kReportLineInName == ReportLineInName::Yes)
+        QCOMPARE(probe.textArea()->accessibleName(), toQString(spokenReportLine(probe.grid(), 6)));
+    else
+        QTRY_COMPARE(probe.lastWords(), toQString(spokenReportLine(probe.grid(), 6)));
 
     // In the text area already, with a biography: the report's first line is said, as the focus
     // does not move to tell of the new text.

@@ -65,6 +65,7 @@ STATEMENT_TITLE = "Условие на упражнението"
 BIOGRAPHY_TITLE = "Биография на {}"
 REPORT_TITLE = "Отчет от проверката"
 CLEARED = "Отговорите са изчистени."
+LEGEND = "На всеки ред са номерът"
 GRID_KEYS = "В полетата за отметка интервалът"
 # How the check's result begins for no right row and for one.
 RESULT_START = {0: "Нито един от деветте реда не е верен", 1: "Верен е един от деветте реда"}
@@ -77,6 +78,8 @@ NOTIFICATION = re.compile(
 PROPERTY = re.compile(r"(?P<provider>[0-9A-Fa-f]+), (?P<property>\d+), [0-9A-Fa-f]+ \{[^}]*\}, "
                       r"[0-9A-Fa-f]+ \{VT_I4: (?P<value>-?\d+)\}")
 TOGGLE_STATE_PROPERTY = 30086
+NAME_CHANGE = re.compile(r'(?P<provider>[0-9A-Fa-f]+), 30005, [0-9A-Fa-f]+ \{[^}]*\}, '
+                         r'[0-9A-Fa-f]+ \{VT_BSTR: L"(?P<text>(?:[^"\\]|\\.)*)"(?P<cut>\.\.\.)?\}')
 NOTIFICATION_OTHER = 4  # NotificationKind_Other: the program's sentences are of no other kind
 # NotificationProcessing. NVDA (NVDAObjects/UIA, event_UIA_notification) stops its speech for
 # ImportantMostRecent and MostRecent and speaks the others after what it is saying: the result
@@ -105,13 +108,13 @@ class WineLog:
         return os.path.getsize(self.path)
 
     def since(self, mark, end=None):
-        """The notifications and ToggleState changes logged since `mark` (up to the mark `end`):
-        ([(text, cut, processing)], [(provider, value)])."""
+        """The notifications, ToggleState changes and name changes logged since `mark` (up to
+        the mark `end`): ([(text, cut, processing)], [(provider, value)], [(text, cut)])."""
         with open(self.path, "rb") as f:
             f.seek(mark)
             lines = f.read(None if end is None else end - mark).decode(
                 "utf-8", "replace").splitlines()
-        notifications, toggles = [], []
+        notifications, toggles, names = [], [], []
         for line in lines:
             if ":uiautomation:" not in line:
                 continue
@@ -119,7 +122,10 @@ class WineLog:
             args = stub and {"UiaRaiseNotificationEvent": NOTIFICATION,
                              "UiaRaiseAutomationPropertyChangedEvent": PROPERTY}.get(stub[1])
             parsed = args and args.fullmatch(stub[2])
-            if parsed and stub[1] == "UiaRaiseNotificationEvent" and \
+            named = args is PROPERTY and NAME_CHANGE.fullmatch(stub[2])
+            if named:
+                names.append((wine_text(named["text"]), bool(named["cut"])))
+            elif parsed and stub[1] == "UiaRaiseNotificationEvent" and \
                     int(parsed["kind"]) == NOTIFICATION_OTHER:
                 notifications.append((wine_text(parsed["text"]), bool(parsed["cut"]),
                                       int(parsed["processing"])))
@@ -131,7 +137,7 @@ class WineLog:
                 unread = self.malformed if args else self.other
                 if line not in unread:
                     unread.append(line)
-        return notifications, toggles
+        return notifications, toggles, names
 
 
 class Element:
@@ -240,6 +246,16 @@ def box_name(state, rest):
     return rest if state in PLAIN_STATES else f"{state}, {rest}"
 
 
+def report_line(layout, number):
+    """How the report's line `number` begins in words: its number and its person."""
+    return re.compile(re.escape(f"Ред {number}, {layout.persons[number - 1]['name']}, "))
+
+
+def named(element, name):
+    """Whether an element has the name `name`, a string or a pattern its name begins with."""
+    return bool(name.match(element.name)) if isinstance(name, re.Pattern) else element.name == name
+
+
 def check_elements(when, layout, elements, chosen, grid, shows, toggle_readable):
     """The dump made `when` against the layout: every element of it, by kind; `chosen` is the
     chosen row (None: none), `grid` (row, column) -> state word of each box, for the boxes'
@@ -292,9 +308,13 @@ def check_elements(when, layout, elements, chosen, grid, shows, toggle_readable)
                   element.name == ("" if ROMAN.match(item["text"]) else item["text"]),
                   str(element))
         elif kind == "TextArea":
-            # The report has no description, which would come before each line's words.
-            check(f"{what} is named by what it shows and described, the report not",
-                  element.name == shows and bool(element.description) == (shows != REPORT_TITLE),
+            # The report is named by its caret's line in words (the caret is on line 1 here),
+            # and has no description, which would come before each line's words.
+            report = shows == REPORT_TITLE
+            check(f"{what} is named by what it shows, the report by line 1 in words, and "
+                  f"described, the report not",
+                  (report_line(layout, 1).match(element.name) if report else
+                   element.name == shows) and bool(element.description) == (not report),
                   str(element))
 
 
@@ -347,7 +367,7 @@ def main():
             """The focus event, from the `seen`th on, that the focus is on the element now."""
             def probe():
                 last = client.focus[-1] if len(client.focus) > seen else None
-                return last if last and last.type == control and last.name == name else None
+                return last if last and last.type == control and named(last, name) else None
             return probe
 
         # What a locked box's hint begins with: its category as the heading says it, and its
@@ -395,14 +415,26 @@ def main():
             ("Tab to „Чисти“", "Tab", ("Чисти", 50000), None, None),
             ("Space clears: the confirmation; every box Off", "space", None,
              ("=", CLEARED, IMPORTANT), 0),
-            ("Tab to the text area, which shows the report", "Tab", (REPORT_TITLE, 50004), None,
-             None),
+            ("Tab to the text area, which shows the report: named by line 1 in words, then "
+             "the legend alone", "Tab", (report_line(layout, 1), 50004),
+             ("start", LEGEND, QUEUED), None),
         ]
+        # The tick boxes whose names change with a step, to the names they change to (a
+        # locked box's with its ending): the check names each wrong box by its fault, and
+        # clearing names them as before.
+        greyed = [(r, c) for (r, c), state in after_check.items() if state not in PLAIN_STATES]
+        column_words = ("първи", "втори", "трети")
+        renamed = {
+            "Space checks:": sorted(box_name(after_check[(r, c)], f"{column_words[c]}, {name[r]}")
+                                    for r, c in greyed),
+            "Space checks again:": [],
+            "Space clears:": sorted(f"{column_words[c]}, {name[r]}" for r, c in greyed),
+        }
         print("Selection events through the client: "
               f"{'readable' if client.selection_readable else 'not readable; not checked'}")
         # The last step that changed tick boxes, whose changes are counted once the next step
         # has been answered (by then every event of that press is in the log).
-        pending = None
+        pending = pending_names = None
         for step, key, focus, words, toggle in steps:
             action = f"click at {key}" if isinstance(key, tuple) else key
             print(f"--- {step} [{action}]")
@@ -414,15 +446,16 @@ def main():
                 subprocess.run(["xdotool", "key", "--window", window, key], env=wine.env,
                                check=True)
             if focus:
-                got = waited(f"uia: {step}: focus on {CONTROL_TYPES[focus[1]]} {focus[0]!r}",
+                shown = getattr(focus[0], "pattern", focus[0])
+                got = waited(f"uia: {step}: focus on {CONTROL_TYPES[focus[1]]} {shown!r}",
                              focus_on(*focus, seen))
                 for element in client.focus[seen:]:
                     print(f"  uia focus: {element}")
                 if got is None:
                     continue
                 # Straight there: no focus on the way, such as on the box just left.
-                check(f"uia: {step}: every focus event is on {focus[0]!r}",
-                      all(e.type == focus[1] and e.name == focus[0]
+                check(f"uia: {step}: every focus event is on {shown!r}",
+                      all(e.type == focus[1] and named(e, focus[0])
                           for e in client.focus[seen:]),
                       "; ".join(map(str, client.focus[seen:])))
             if words:
@@ -456,6 +489,22 @@ def main():
                 check(f"log: {earlier}: one ToggleState change per box ({need})", count == need,
                       f"{count} changes")
                 pending = None
+            if pending_names:
+                # Each box that changes its name is renamed once, to its new name.
+                earlier, since, need = pending_names
+                got = sorted(text.removesuffix(LOCKED) for text, _ in log.since(since, mark)[2])
+                check(f"log: {earlier}: a name change for each box renamed ({len(need)}), to "
+                      f"its new name", got == need, f"renamed to {got}, expected {need}")
+                pending_names = None
+            need_names = next((n for s, n in renamed.items() if step.startswith(s)), None)
+            if need_names is not None:
+                waited(f"log: {step}: {len(need_names)} or more name changes",
+                       lambda: len(log.since(mark)[2]) >= len(need_names))
+                pending_names = (step, mark, need_names)
+            if step.startswith("Tab to the text area"):
+                check(f"log: {step}: the line's words are not said again",
+                      not any(text.startswith("Ред ") for text, _, _ in log.since(mark)[0]),
+                      str(log.since(mark)[0]))
             if toggle is not None:
                 # Wine's log names no box (Qt 6.8 makes a provider for each event, at one
                 # address); the dump after the check names each wrong box as such. A check
@@ -469,10 +518,12 @@ def main():
                 pending = (step, mark, need)
             for element in client.selected[selected:]:
                 print(f"  uia selected: {element}")
-            notifications, changes = log.since(mark)
+            notifications, changes, names = log.since(mark)
             for text, cut, processing in notifications:
                 print(f"  log notification (processing {processing}): {text!r}"
                       f"{' (cut by Wine)' if cut else ''}")
+            for text, cut in names:
+                print(f"  log name change: {text!r}{' (cut by Wine)' if cut else ''}")
             if changes:
                 values = sorted({v for _, v in changes})
                 print(f"  log ToggleState: {len(changes)} changes, to "
