@@ -23,6 +23,13 @@ namespace kalvetra {
 // registry has answered, and without a bus.
 Reader currentReader();
 
+// How the report's lines' words reach the reader at hand (reportLineWay); asks as
+// currentReader() does.
+inline ReportLineWay currentReportLineWay()
+{
+    return reportLineWay(kPlatform, currentReader());
+}
+
 // `object` is, or is no longer, partially checked ("indeterminate"). Qt 6.4 and 6.8 alike tell
 // screen readers of this state only in the state set.
 bool sendMixedStateChanged(QObject* object, bool mixed);

@@ -3,6 +3,7 @@
 
 #include "quiz/SpokenText.h"
 #include "window/Announcer.h"
+#include "window/AtSpiSignals.h"
 #include "window/ChoiceAccessible.h"
 #include "window/QueuedPress.h"
 #include "window/ReaderWidgets.h"
@@ -265,7 +266,10 @@ bool KalvetraWindow::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::FocusIn: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // The name first, for the caret's line now, before Qt tells screen readers of the focus.
         // A click says the line it puts the caret on (onCaretMoved).
+        if (watched == m_text)
+            describeText();
         if (watched == m_text && reason != Qt::MouseFocusReason)
             onTextFocused(true);
         else if (watched != m_text && watched != m_text->viewport()) // a tick box
@@ -291,15 +295,19 @@ void KalvetraWindow::onBoxFocused(Qt::FocusReason reason)
     }
 }
 
-void KalvetraWindow::onTextFocused(bool nameSaid)
+void KalvetraWindow::onTextFocused(bool arriving)
 {
     // The screen reader says the text area's name and its line; the line of the report follows
     // in words where the name does not say them, with the legend the first time for each report.
+    // The name is heard as the focus arrives, and when the report replaces a text under the
+    // focus only by a reader that speaks a new name.
     if (m_grid.textKind() != TextKind::Report || m_caretLine >= kRowCount)
         return;
+    const ReportLineWay way = currentReportLineWay();
+    const bool nameHeard = arriving || way.renameSpoken;
     const std::string words =
         spokenReportArrival(m_grid, m_caretLine, std::exchange(m_legendDue, false),
-                            nameSaid ? kReportLineInName : ReportLineInName::No);
+                            nameHeard ? way.inName : ReportLineInName::No);
     if (!words.empty())
         announce(words, Urgency::Polite);
 }
@@ -370,13 +378,24 @@ void KalvetraWindow::onCaretMoved()
     if (line == m_caretLine)
         return;
     m_caretLine = line;
+    if (m_grid.textKind() != TextKind::Report)
+        return;
+    const ReportLineWay way = currentReportLineWay();
+    const bool byPupil = m_caretByPupil && m_text->hasFocus();
+    // A screen reader reading the report aloud moves the caret itself and says the lines: a
+    // new name it speaks would cut that. The name catches up at the next move or focus.
+    if (way.renameSpoken && !byPupil)
+        return;
     // Before Qt tells the screen reader of the caret's move, so that the words are heard before
     // the line's digits: this signal comes first, and neither Orca cuts a sentence for the next.
-    if (m_caretByPupil && m_grid.textKind() == TextKind::Report && m_text->hasFocus() &&
-        line < kRowCount)
+    if (byPupil && !way.renameSpoken && line < kRowCount)
         m_announcer->sayNow(toQString(spokenReportLine(m_grid, line)), Urgency::Polite, m_text,
                             Moment::BeforeChanges);
-    describeText(); // a name that says the caret's line follows it
+    if (way.renameAfterCaret)
+        QMetaObject::invokeMethod(
+            this, [this] { describeText(); }, Qt::QueuedConnection);
+    else
+        describeText();
 }
 
 void KalvetraWindow::onCellClicked(int row, int column)
@@ -421,11 +440,22 @@ void KalvetraWindow::showText(std::string_view text)
 
 void KalvetraWindow::describeText()
 {
-    // Only what changes: Qt tells screen readers of every call.
-    const QString name = toQString(spokenTextName(m_grid, m_caretLine, kReportLineInName));
+    // Only what changes: Qt tells screen readers of every call. The reader is asked of only for
+    // the report, which no text before the pupil's first click or key is.
+    const ReportLineInName inName = m_grid.textKind() == TextKind::Report
+                                        ? currentReportLineWay().inName
+                                        : ReportLineInName::No;
+    const QString name = toQString(spokenTextName(m_grid, m_caretLine, inName));
     const QString description = toQString(spokenTextHint(m_grid));
-    if (m_text->accessibleName() != name)
+    if (m_text->accessibleName() != name) {
         m_text->setAccessibleName(name);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        // Qt 6.4 tells of the change without the name, which Orca 43 then does not say: where it
+        // would say it, of the element with the focus, the name follows.
+        if (m_text->hasFocus())
+            sendNameChanged(m_text, name);
+#endif
+    }
     if (m_text->accessibleDescription() != description)
         m_text->setAccessibleDescription(description);
 }

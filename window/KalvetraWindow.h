@@ -55,11 +55,12 @@ private:
     void showChoice();
     // The report key: the last report back in the text area, and the focus there.
     void onReportKey();
-    // The caret reached another line by the pupil's key or click: a line of the report is said
-    // in words.
+    // The caret reached another line: a line of the report the pupil's key or click reached is
+    // said in words, or named (reportLineWay).
     void onCaretMoved();
-    // The focus came to the text area, or to a tick box for `reason`.
-    void onTextFocused(bool nameSaid);
+    // The focus came to the text area (`arriving`), or the report replaced the text under it;
+    // or the focus came to a tick box for `reason`.
+    void onTextFocused(bool arriving);
     void onBoxFocused(Qt::FocusReason reason);
     // The help key: where the focus is and the keys that work there.
     void onHelpKey();

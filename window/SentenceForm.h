@@ -84,9 +84,43 @@ constexpr Platform kPlatform =
     Platform::Linux;
 #endif
 
-// Where the report's line at the caret is named (see ReportLineInName): on Windows, where Qt's
-// bridge tells UI Automation of no change of the text area's name.
-constexpr ReportLineInName kReportLineInName =
-    kPlatform == Platform::Windows ? ReportLineInName::Yes : ReportLineInName::No;
+// How the words of the report's line at the caret reach the reader, besides the line's digits,
+// which it reads itself.
+struct ReportLineWay {
+    // Whether the text area is named by the line while it shows the report (ReportLineInName):
+    // a reader says the name first when the focus comes to the text area, so the words come
+    // before the digits.
+    ReportLineInName inName;
+    // Whether the reader says a new name of the focused text area itself: then a line the pupil
+    // moves to renames the text area, and no sentence says the words. Otherwise they are a
+    // sentence, said ahead of Qt's news of the caret.
+    bool renameSpoken;
+    // Whether the rename waits until Qt has told of the caret's move.
+    bool renameAfterCaret;
+
+    friend constexpr bool operator==(ReportLineWay, ReportLineWay) = default;
+};
+
+// The one decision of how a report line's words go out. Orca 43 says a new name of the focused
+// element as it comes, as a message: ahead of the caret, the words come before the digits.
+// Orca 48 says the whole element again, name, role and line, cutting what it was saying: after
+// the caret, it cuts the digits it has begun and says the words first, and the line once. Qt's
+// bridge to UI Automation tells of no change of a text area's name (nor does the program's
+// patched Qt for Windows, which adds check boxes alone): there the words are a sentence too. A
+// reader not known yet hears the report's title as the name and the words as sentences.
+constexpr ReportLineWay reportLineWay(Platform platform, Reader reader)
+{
+    if (platform == Platform::Windows)
+        return {ReportLineInName::Yes, false, false};
+    switch (reader) {
+    case Reader::WithAnnouncements:
+        return {ReportLineInName::Yes, true, true};
+    case Reader::WithoutAnnouncements:
+        return {ReportLineInName::Yes, true, false};
+    case Reader::Unknown:
+        break;
+    }
+    return {ReportLineInName::No, false, false};
+}
 
 } // namespace kalvetra

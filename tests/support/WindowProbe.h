@@ -3,8 +3,8 @@
 
 #include "quiz/SpokenText.h"
 #include "window/Announcer.h"
+#include "window/AtSpiSignals.h"
 #include "window/KalvetraWindow.h"
-#include "window/SentenceForm.h"
 #include "window/layout/ElementName.h"
 #include "window/layout/QtConversions.h"
 
@@ -89,7 +89,7 @@ public:
             return QStringLiteral("text");
         if (textArea()->accessibleName() !=
                 toQString(spokenTextName(grid(), textArea()->textCursor().blockNumber(),
-                                         kReportLineInName)) ||
+                                         currentReportLineWay().inName)) ||
             textArea()->accessibleDescription() != toQString(spokenTextHint(grid())))
             return QStringLiteral("text area's name or description");
         return {};

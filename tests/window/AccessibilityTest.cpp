@@ -146,7 +146,7 @@ void AccessibilityTest::statesFollowTheQuiz()
     // Row 4's key is 110: the greyed box II lacks a tick, and its name says so.
     QCOMPARE(chosenII->text(QAccessible::Name), name(3, 1, CellState::Greyed));
     QCOMPARE(probe.textArea()->accessibleName(),
-             fromUtf8(spokenTextName(probe.grid(), 0, kReportLineInName)));
+             fromUtf8(spokenTextName(probe.grid(), 0, currentReportLineWay().inName)));
 
     probe.click(probe.command(Command::Clear));
     QVERIFY(!locked->state().disabled);

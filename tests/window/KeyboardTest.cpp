@@ -278,11 +278,11 @@ void KeyboardTest::reportKeyGoesToTheLastReport()
     QCOMPARE(focusName(), QStringLiteral("Text1_0"));
     QCOMPARE(probe.textArea()->toPlainText(), report);
     QCOMPARE(probe.textArea()->accessibleName(),
-             toQString(spokenTextName(probe.grid(), 0, kReportLineInName)));
+             toQString(spokenTextName(probe.grid(), 0, currentReportLineWay().inName)));
     QCOMPARE(probe.mismatch(), QString());
     // The first time at a report: its line in words (unless the name says them), then the legend.
-    QTRY_COMPARE(probe.lastWords(),
-                 toQString(spokenReportArrival(probe.grid(), 0, true, kReportLineInName)));
+    QTRY_COMPARE(probe.lastWords(), toQString(spokenReportArrival(probe.grid(), 0, true,
+                                                                  currentReportLineWay().inName)));
     for (const auto& [key, line] :
          {std::pair{Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}}) {
         press(key);
@@ -311,7 +311,7 @@ void KeyboardTest::reportKeyGoesToTheLastReport()
     pressReportKey();
     QCOMPARE(focusName(), QStringLiteral("Text1_0"));
     QCOMPARE(probe.mismatch(), QString());
-    if (kReportLineInName == ReportLineInName::Yes)
+    if (currentReportLineWay().inName == ReportLineInName::Yes)
         QCOMPARE(probe.textArea()->accessibleName(), toQString(spokenReportLine(probe.grid(), 6)));
     else
         QTRY_COMPARE(probe.lastWords(), toQString(spokenReportLine(probe.grid(), 6)));
@@ -359,8 +359,8 @@ void KeyboardTest::keyPastTheReportsLastLine()
     QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
     probe.click(probe.command(Command::Check));
     probe.textArea()->setFocus(Qt::OtherFocusReason);
-    QTRY_COMPARE(probe.lastWords(),
-                 toQString(spokenReportArrival(probe.grid(), 0, true, kReportLineInName)));
+    QTRY_COMPARE(probe.lastWords(), toQString(spokenReportArrival(probe.grid(), 0, true,
+                                                                  currentReportLineWay().inName)));
     for (int line = 0; line < kRowCount - 1; ++line)
         press(Qt::Key_Down);
     QCOMPARE(probe.textArea()->textCursor().blockNumber(), kRowCount - 1);

@@ -25,6 +25,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QTextCursor>
 
 #ifdef KALVETRA_ATSPI
 #include <QDBusConnection>
@@ -194,8 +195,8 @@ void inTheReport(test::WindowProbe& probe)
 {
     probe.click(probe.command(Command::Check));
     probe.textArea()->setFocus(Qt::OtherFocusReason);
-    QTRY_COMPARE(probe.lastWords(),
-                 toQString(spokenReportArrival(probe.grid(), 0, true, kReportLineInName)));
+    QTRY_COMPARE(probe.lastWords(), toQString(spokenReportArrival(probe.grid(), 0, true,
+                                                                  currentReportLineWay().inName)));
 }
 
 // Notes that a key release has reached the element it watches.
@@ -315,8 +316,8 @@ const std::vector<std::pair<const char*, Action>>& actions()
          {[](test::WindowProbe& probe) { probe.click(probe.command(Command::Check)); },
           [](test::WindowProbe& probe) {
               pressKey(probe.tickBox(0, 0), kReportKey);
-              return std::vector<Sentence>{
-                  {toQString(spokenReportArrival(probe.grid(), 0, true, kReportLineInName))}};
+              return std::vector<Sentence>{{toQString(
+                  spokenReportArrival(probe.grid(), 0, true, currentReportLineWay().inName))}};
           }}},
         {"the report key after „Чисти“",
          {[](test::WindowProbe& probe) {
@@ -327,11 +328,14 @@ const std::vector<std::pair<const char*, Action>>& actions()
               pressKey(probe.tickBox(0, 0), kReportKey);
               return std::vector<Sentence>{{fromUtf8(kSpokenNotChecked)}};
           }}},
-        // Ahead of Qt's news of the caret, so that the words come before the line's digits.
+        // Ahead of Qt's news of the caret, so that the words come before the line's digits;
+        // none where the reader speaks the text area's new name (reportLineIsNamed).
         {"↓ in the report",
          {inTheReport,
           [](test::WindowProbe& probe) {
               QTest::keyClick(probe.textArea(), Qt::Key_Down);
+              if (currentReportLineWay().renameSpoken)
+                  return std::vector<Sentence>{};
               return std::vector<Sentence>{{toQString(spokenReportLine(probe.grid(), 1)),
                                             Urgency::Polite, Moment::BeforeChanges}};
           }}},
@@ -378,6 +382,13 @@ private slots:
     void firstSentenceNeedsNoRegistry();
     void eachSentenceOnceInTheReadersForm_data();
     void eachSentenceOnceInTheReadersForm();
+    void reportLineWayOfEachReader_data();
+    void reportLineWayOfEachReader();
+    void reportLineIsNamed_data() { eachReader(); }
+    void reportLineIsNamed();
+
+private:
+    static void eachReader();
 };
 
 void SentenceFormTest::initTestCase()
@@ -470,19 +481,32 @@ void SentenceFormTest::firstSentenceNeedsNoRegistry()
 #endif
 }
 
+namespace {
+
+// The readers the test plays, in turn, as the registry tells of them.
+#ifdef Q_OS_WIN
+const std::vector<std::pair<const char*, Reader>> kReaders = {{"UIA", Reader::Unknown}};
+#else
+const std::vector<std::pair<const char*, Reader>> kReaders = {
+    {"reader without announcements", Reader::WithoutAnnouncements},
+    {"reader with announcements", Reader::WithAnnouncements},
+    {"the reader with announcements gone", Reader::WithoutAnnouncements}};
+#endif
+
+} // namespace
+
+void SentenceFormTest::eachReader()
+{
+    QTest::addColumn<int>("reader");
+    for (const auto& [readerName, reader] : kReaders)
+        QTest::newRow(readerName) << int(reader);
+}
+
 void SentenceFormTest::eachSentenceOnceInTheReadersForm_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("reader");
-#ifdef Q_OS_WIN
-    const std::vector<std::pair<const char*, Reader>> readers = {{"UIA", Reader::Unknown}};
-#else
-    const std::vector<std::pair<const char*, Reader>> readers = {
-        {"reader without announcements", Reader::WithoutAnnouncements},
-        {"reader with announcements", Reader::WithAnnouncements},
-        {"the reader with announcements gone", Reader::WithoutAnnouncements}};
-#endif
-    for (const auto& [readerName, reader] : readers)
+    for (const auto& [readerName, reader] : kReaders)
         for (std::size_t i = 0; i < actions().size(); ++i)
             QTest::addRow("%s: %s", readerName, actions()[i].first) << int(i) << int(reader);
 }
@@ -549,6 +573,86 @@ void SentenceFormTest::eachSentenceOnceInTheReadersForm()
              qPrintable(QStringLiteral("what Qt was told:\n  ") +
                         carried.join(QStringLiteral("\n  ")) + QStringLiteral("\n  expected:\n  ") +
                         carriedWanted.join(QStringLiteral("\n  "))));
+}
+
+// The table of the report's lines, row by row.
+void SentenceFormTest::reportLineWayOfEachReader_data()
+{
+    QTest::addColumn<int>("platform");
+    QTest::addColumn<int>("reader");
+    QTest::addColumn<bool>("inName");
+    QTest::addColumn<bool>("renameSpoken");
+    QTest::addColumn<bool>("renameAfterCaret");
+    const Platform w = Platform::Windows, l = Platform::Linux;
+    QTest::newRow("Windows: in the name, said as well")
+        << int(w) << int(Reader::WithAnnouncements) << true << false << false;
+    QTest::newRow("Linux, no answer yet: the title, said")
+        << int(l) << int(Reader::Unknown) << false << false << false;
+    QTest::newRow("Orca 43: in the name, renamed ahead of the caret")
+        << int(l) << int(Reader::WithoutAnnouncements) << true << true << false;
+    QTest::newRow("Orca 48: in the name, renamed after the caret")
+        << int(l) << int(Reader::WithAnnouncements) << true << true << true;
+}
+
+void SentenceFormTest::reportLineWayOfEachReader()
+{
+    QFETCH(int, platform);
+    QFETCH(int, reader);
+    QFETCH(bool, inName);
+    QFETCH(bool, renameSpoken);
+    QFETCH(bool, renameAfterCaret);
+    const ReportLineWay way = reportLineWay(Platform(platform), Reader(reader));
+    QCOMPARE(way.inName == ReportLineInName::Yes, inName);
+    QCOMPARE(way.renameSpoken, renameSpoken);
+    QCOMPARE(way.renameAfterCaret, renameAfterCaret);
+}
+
+// Under each reader the report is named by its caret's line as the focus comes to it, and a
+// line the pupil moves to renames it once, on the side of Qt's news of the caret that the
+// reader needs; a screen reader moving the caret itself renames nothing.
+void SentenceFormTest::reportLineIsNamed()
+{
+    QFETCH(int, reader);
+#ifdef KALVETRA_ATSPI
+    QVERIFY2(playReader(Reader(reader)),
+             "the window did not learn of the reader from the registry");
+#else
+    Q_UNUSED(reader);
+#endif
+    test::WindowProbe probe(test::testContent());
+    QVERIFY2(probe.complete(), probe.problem());
+    QVERIFY(QTest::qWaitForWindowActive(probe.window.get()));
+    probe.click(probe.command(Command::Check));
+    const ReportLineWay way = currentReportLineWay();
+    const auto lineName = [&](int line) {
+        return toQString(spokenTextName(probe.grid(), line, way.inName));
+    };
+    probe.textArea()->setFocus(Qt::TabFocusReason);
+    QCOMPARE(probe.textArea()->accessibleName(), lineName(0));
+
+    recorded().clear();
+    QTest::keyClick(probe.textArea(), Qt::Key_Down);
+    QTRY_COMPARE(probe.textArea()->accessibleName(), lineName(1));
+    QCoreApplication::processEvents();
+    // The order of the text area's rename and of Qt's news of the caret, as they went out.
+    QStringList order;
+    for (const Recorded& event : recorded())
+        if (event.object == probe.textArea() && event.type == QAccessible::NameChanged)
+            order << QStringLiteral("name: ") + event.text;
+        else if (event.object == probe.textArea() && event.type == QAccessible::TextCaretMoved)
+            order << QStringLiteral("caret");
+    QStringList expected{QStringLiteral("caret")};
+    if (way.inName == ReportLineInName::Yes)
+        expected.insert(way.renameAfterCaret ? 1 : 0, QStringLiteral("name: ") + lineName(1));
+    QCOMPARE(order, expected);
+
+    // A screen reader reading it all moves the caret: the name stays as a reader that speaks
+    // it heard it last.
+    QTextCursor caret = probe.textArea()->textCursor();
+    caret.movePosition(QTextCursor::NextBlock);
+    probe.textArea()->setTextCursor(caret);
+    QCoreApplication::processEvents();
+    QCOMPARE(probe.textArea()->accessibleName(), lineName(way.renameSpoken ? 1 : 2));
 }
 
 KALVETRA_GUI_TEST_MAIN(SentenceFormTest)

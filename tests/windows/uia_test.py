@@ -78,8 +78,10 @@ NOTIFICATION = re.compile(
 PROPERTY = re.compile(r"(?P<provider>[0-9A-Fa-f]+), (?P<property>\d+), [0-9A-Fa-f]+ \{[^}]*\}, "
                       r"[0-9A-Fa-f]+ \{VT_I4: (?P<value>-?\d+)\}")
 TOGGLE_STATE_PROPERTY = 30086
+# A name change (UIA_NamePropertyId): Wine cuts a long line wherever its buffer ends, in the
+# middle of a character's escape too, and then without the closing quote.
 NAME_CHANGE = re.compile(r'(?P<provider>[0-9A-Fa-f]+), 30005, [0-9A-Fa-f]+ \{[^}]*\}, '
-                         r'[0-9A-Fa-f]+ \{VT_BSTR: L"(?P<text>(?:[^"\\]|\\.)*)"(?P<cut>\.\.\.)?\}')
+                         r'[0-9A-Fa-f]+ \{VT_BSTR: L"(?P<text>.*?)(?P<closed>"\})?')
 NOTIFICATION_OTHER = 4  # NotificationKind_Other: the program's sentences are of no other kind
 # NotificationProcessing. NVDA (NVDAObjects/UIA, event_UIA_notification) stops its speech for
 # ImportantMostRecent and MostRecent and speaks the others after what it is saying: the result
@@ -124,7 +126,9 @@ class WineLog:
             parsed = args and args.fullmatch(stub[2])
             named = args is PROPERTY and NAME_CHANGE.fullmatch(stub[2])
             if named:
-                names.append((wine_text(named["text"]), bool(named["cut"])))
+                text = named["text"] if named["closed"] else \
+                    re.sub(r"\\[0-9a-fA-F]{0,3}$", "", named["text"])
+                names.append((wine_text(text), not named["closed"]))
             elif parsed and stub[1] == "UiaRaiseNotificationEvent" and \
                     int(parsed["kind"]) == NOTIFICATION_OTHER:
                 notifications.append((wine_text(parsed["text"]), bool(parsed["cut"]),
@@ -419,16 +423,16 @@ def main():
              "the legend alone", "Tab", (report_line(layout, 1), 50004),
              ("start", LEGEND, QUEUED), None),
         ]
-        # The tick boxes whose names change with a step, to the names they change to (a
-        # locked box's with its ending): the check names each wrong box by its fault, and
-        # clearing names them as before.
+        # The names the tick boxes' names change to with a step, without a locked box's
+        # ending: the check names each wrong box by its fault; clearing names them as before,
+        # and unlocks every row but the chosen one, which chooses no one.
         greyed = [(r, c) for (r, c), state in after_check.items() if state not in PLAIN_STATES]
-        column_words = ("първи", "втори", "трети")
+        plain = {(r, c): f"{('първи', 'втори', 'трети')[c]}, {name[r]}" for r, c in after_check}
         renamed = {
-            "Space checks:": sorted(box_name(after_check[(r, c)], f"{column_words[c]}, {name[r]}")
-                                    for r, c in greyed),
+            "Space checks:": [box_name(after_check[cell], plain[cell]) for cell in greyed],
             "Space checks again:": [],
-            "Space clears:": sorted(f"{column_words[c]}, {name[r]}" for r, c in greyed),
+            "Space clears:": [plain[cell] for cell in greyed] +
+                             [plain[(r, c)] for r, c in after_check if r != chosen],
         }
         print("Selection events through the client: "
               f"{'readable' if client.selection_readable else 'not readable; not checked'}")
@@ -490,11 +494,18 @@ def main():
                       f"{count} changes")
                 pending = None
             if pending_names:
-                # Each box that changes its name is renamed once, to its new name.
+                # Each change of a box's name is raised once, with the new name.
                 earlier, since, need = pending_names
-                got = sorted(text.removesuffix(LOCKED) for text, _ in log.since(since, mark)[2])
-                check(f"log: {earlier}: a name change for each box renamed ({len(need)}), to "
-                      f"its new name", got == need, f"renamed to {got}, expected {need}")
+                got = log.since(since, mark)[2]
+                unmatched = list(need)
+                for text, cut in got:
+                    match = next((n for n in unmatched if text.removesuffix(LOCKED) == n or
+                                  (cut and (n + LOCKED).startswith(text))), None)
+                    if match is not None:
+                        unmatched.remove(match)
+                check(f"log: {earlier}: a name change for each change of a box's name "
+                      f"({len(need)}), with its new name", len(got) == len(need) and not unmatched,
+                      f"renamed to {[t for t, _ in got]}, not to {unmatched}")
                 pending_names = None
             need_names = next((n for s, n in renamed.items() if step.startswith(s)), None)
             if need_names is not None:
