@@ -386,16 +386,13 @@ void KalvetraWindow::onCaretMoved()
     // new name it speaks would cut that. The name catches up at the next move or focus.
     if (way.renameSpoken && !byPupil)
         return;
-    // Before Qt tells the screen reader of the caret's move, so that the words are heard before
-    // the line's digits: this signal comes first, and neither Orca cuts a sentence for the next.
+    // The words and the name before Qt tells the screen reader of the caret's move, so that the
+    // words are heard before the line's digits: this signal comes first, and no reader cuts a
+    // sentence for the next.
     if (byPupil && !way.renameSpoken && line < kRowCount)
         m_announcer->sayNow(toQString(spokenReportLine(m_grid, line)), Urgency::Polite, m_text,
                             Moment::BeforeChanges);
-    if (way.renameAfterCaret)
-        QMetaObject::invokeMethod(
-            this, [this] { describeText(); }, Qt::QueuedConnection);
-    else
-        describeText();
+    describeText();
 }
 
 void KalvetraWindow::onCellClicked(int row, int column)

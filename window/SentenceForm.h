@@ -92,35 +92,27 @@ struct ReportLineWay {
     // before the digits.
     ReportLineInName inName;
     // Whether the reader says a new name of the focused text area itself: then a line the pupil
-    // moves to renames the text area, and no sentence says the words. Otherwise they are a
-    // sentence, said ahead of Qt's news of the caret.
+    // moves to renames the text area, ahead of Qt's news of the caret, and no sentence says the
+    // words. Otherwise they are a sentence, said ahead of that news.
     bool renameSpoken;
-    // Whether the rename waits until Qt has told of the caret's move.
-    bool renameAfterCaret;
 
     friend constexpr bool operator==(ReportLineWay, ReportLineWay) = default;
 };
 
 // The one decision of how a report line's words go out. Orca 43 says a new name of the focused
-// element as it comes, as a message: ahead of the caret, the words come before the digits.
-// Orca 48 says the whole element again, name, role and line, cutting what it was saying: after
-// the caret, it cuts the digits it has begun and says the words first, and the line once. Qt's
-// bridge to UI Automation tells of no change of a text area's name (nor does the program's
+// element as it comes, as a message, so the words come before the digits. Orca 48 says the
+// whole element again, name, role and line, cutting what it was saying, and keeps the caret's
+// place as it does: the caret's news that follows is then no news, and the line is said once.
+// Qt's bridge to UI Automation tells of no change of a text area's name (nor does the program's
 // patched Qt for Windows, which adds check boxes alone): there the words are a sentence too. A
 // reader not known yet hears the report's title as the name and the words as sentences.
 constexpr ReportLineWay reportLineWay(Platform platform, Reader reader)
 {
     if (platform == Platform::Windows)
-        return {ReportLineInName::Yes, false, false};
-    switch (reader) {
-    case Reader::WithAnnouncements:
-        return {ReportLineInName::Yes, true, true};
-    case Reader::WithoutAnnouncements:
-        return {ReportLineInName::Yes, true, false};
-    case Reader::Unknown:
-        break;
-    }
-    return {ReportLineInName::No, false, false};
+        return {ReportLineInName::Yes, false};
+    if (reader == Reader::Unknown)
+        return {ReportLineInName::No, false};
+    return {ReportLineInName::Yes, true};
 }
 
 } // namespace kalvetra

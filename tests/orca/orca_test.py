@@ -144,9 +144,9 @@ def steps(layout):
         ("Shift+Tab to „Провери“", "shift+Tab", ["Провери бутон"], [], []),
         ("Space checks the empty grid", "space", [RIGHT_ROWS[0]], [], [REPORT_SIGN]),
         ("Tab", "Tab", ["Чисти бутон"], [], []),
-        # The report's name and line, then the line in words and, the first time, the legend.
+        # The report named by its line in words, before the line; the first time, the legend.
         ("Tab to the text area", "Tab",
-         ["Отчет от проверката", Said(f"Ред 1, {name[0]}"), "На всеки ред"], [], []),
+         [First(f"Ред 1, {name[0]}"), "1 дясна скоба", "На всеки ред"], [], []),
         # The report's first line, and nothing of the second.
         ("read current line", "KP_Up", report_first, [], ["2 дясна скоба", second_answer]),
         # The next line's words before its digits.

@@ -582,16 +582,15 @@ void SentenceFormTest::reportLineWayOfEachReader_data()
     QTest::addColumn<int>("reader");
     QTest::addColumn<bool>("inName");
     QTest::addColumn<bool>("renameSpoken");
-    QTest::addColumn<bool>("renameAfterCaret");
     const Platform w = Platform::Windows, l = Platform::Linux;
     QTest::newRow("Windows: in the name, said as well")
-        << int(w) << int(Reader::WithAnnouncements) << true << false << false;
+        << int(w) << int(Reader::WithAnnouncements) << true << false;
     QTest::newRow("Linux, no answer yet: the title, said")
-        << int(l) << int(Reader::Unknown) << false << false << false;
-    QTest::newRow("Orca 43: in the name, renamed ahead of the caret")
-        << int(l) << int(Reader::WithoutAnnouncements) << true << true << false;
-    QTest::newRow("Orca 48: in the name, renamed after the caret")
-        << int(l) << int(Reader::WithAnnouncements) << true << true << true;
+        << int(l) << int(Reader::Unknown) << false << false;
+    QTest::newRow("Orca 43: in the name, renamed")
+        << int(l) << int(Reader::WithoutAnnouncements) << true << true;
+    QTest::newRow("Orca 48: in the name, renamed")
+        << int(l) << int(Reader::WithAnnouncements) << true << true;
 }
 
 void SentenceFormTest::reportLineWayOfEachReader()
@@ -600,16 +599,14 @@ void SentenceFormTest::reportLineWayOfEachReader()
     QFETCH(int, reader);
     QFETCH(bool, inName);
     QFETCH(bool, renameSpoken);
-    QFETCH(bool, renameAfterCaret);
     const ReportLineWay way = reportLineWay(Platform(platform), Reader(reader));
     QCOMPARE(way.inName == ReportLineInName::Yes, inName);
     QCOMPARE(way.renameSpoken, renameSpoken);
-    QCOMPARE(way.renameAfterCaret, renameAfterCaret);
 }
 
 // Under each reader the report is named by its caret's line as the focus comes to it, and a
-// line the pupil moves to renames it once, on the side of Qt's news of the caret that the
-// reader needs; a screen reader moving the caret itself renames nothing.
+// line the pupil moves to renames it once, ahead of Qt's news of the caret; a screen reader
+// moving the caret itself renames nothing where the reader speaks the rename.
 void SentenceFormTest::reportLineIsNamed()
 {
     QFETCH(int, reader);
@@ -643,7 +640,7 @@ void SentenceFormTest::reportLineIsNamed()
             order << QStringLiteral("caret");
     QStringList expected{QStringLiteral("caret")};
     if (way.inName == ReportLineInName::Yes)
-        expected.insert(way.renameAfterCaret ? 1 : 0, QStringLiteral("name: ") + lineName(1));
+        expected.prepend(QStringLiteral("name: ") + lineName(1));
     QCOMPARE(order, expected);
 
     // A screen reader reading it all moves the caret: the name stays as a reader that speaks
