@@ -146,7 +146,7 @@ def steps(layout):
         ("Tab", "Tab", ["Чисти бутон"], [], []),
         # The report named by its line in words, before the line; the first time, the legend.
         ("Tab to the text area", "Tab",
-         [First(f"Ред 1, {name[0]}"), "1 дясна скоба", "На всеки ред"], [], []),
+         [Said(f"Ред 1, {name[0]}"), "1 дясна скоба", "На всеки ред"], [], []),
         # The report's first line, and nothing of the second.
         ("read current line", "KP_Up", report_first, [], ["2 дясна скоба", second_answer]),
         # The next line's words before its digits.
