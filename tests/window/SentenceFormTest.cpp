@@ -333,7 +333,7 @@ const std::vector<std::pair<const char*, Action>>& actions()
         {"↓ in the report",
          {inTheReport,
           [](test::WindowProbe& probe) {
-              QTest::keyClick(probe.textArea(), Qt::Key_Down);
+              pressKey(probe.textArea(), "Down");
               if (currentReportLineWay().renameSpoken)
                   return std::vector<Sentence>{};
               return std::vector<Sentence>{{toQString(spokenReportLine(probe.grid(), 1)),
@@ -628,7 +628,7 @@ void SentenceFormTest::reportLineIsNamed()
     QCOMPARE(probe.textArea()->accessibleName(), lineName(0));
 
     recorded().clear();
-    QTest::keyClick(probe.textArea(), Qt::Key_Down);
+    pressKey(probe.textArea(), "Down");
     QTRY_COMPARE(probe.textArea()->accessibleName(), lineName(1));
     QCoreApplication::processEvents();
     // The order of the text area's rename and of Qt's news of the caret, as they went out.
