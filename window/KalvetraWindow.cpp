@@ -378,7 +378,8 @@ void KalvetraWindow::onCaretMoved()
     if (line == m_caretLine)
         return;
     m_caretLine = line;
-    if (m_grid.textKind() != TextKind::Report)
+    // Past the report's last line there is nothing to say, nor a new name a reader would speak.
+    if (m_grid.textKind() != TextKind::Report || line >= kRowCount)
         return;
     const ReportLineWay way = currentReportLineWay();
     const bool byPupil = m_caretByPupil && m_text->hasFocus();
@@ -389,7 +390,7 @@ void KalvetraWindow::onCaretMoved()
     // The words and the name before Qt tells the screen reader of the caret's move, so that the
     // words are heard before the line's digits: this signal comes first, and no reader cuts a
     // sentence for the next.
-    if (byPupil && !way.renameSpoken && line < kRowCount)
+    if (byPupil && !way.renameSpoken)
         m_announcer->sayNow(toQString(spokenReportLine(m_grid, line)), Urgency::Polite, m_text,
                             Moment::BeforeChanges);
     describeText();

@@ -606,7 +606,8 @@ void SentenceFormTest::reportLineWayOfEachReader()
 
 // Under each reader the report is named by its caret's line as the focus comes to it, and a
 // line the pupil moves to renames it once, ahead of Qt's news of the caret; a screen reader
-// moving the caret itself renames nothing where the reader speaks the rename.
+// moving the caret itself renames nothing where the reader speaks the rename, nor does a key
+// past the last line.
 void SentenceFormTest::reportLineIsNamed()
 {
     QFETCH(int, reader);
@@ -650,6 +651,12 @@ void SentenceFormTest::reportLineIsNamed()
     probe.textArea()->setTextCursor(caret);
     QCoreApplication::processEvents();
     QCOMPARE(probe.textArea()->accessibleName(), lineName(way.renameSpoken ? 1 : 2));
+
+    // Past the last line: no new name, which a reader would speak.
+    const QString lastName = probe.textArea()->accessibleName();
+    pressKey(probe.textArea(), "Ctrl+End");
+    QCOMPARE(probe.textArea()->textCursor().blockNumber(), kRowCount);
+    QCOMPARE(probe.textArea()->accessibleName(), lastName);
 }
 
 KALVETRA_GUI_TEST_MAIN(SentenceFormTest)
