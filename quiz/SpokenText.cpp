@@ -239,9 +239,8 @@ std::string spokenTextTitle(const AnswerGrid& grid)
 
 std::string spokenTextName(const AnswerGrid& grid, int caretLine, ReportLineInName inName)
 {
-    if (inName == ReportLineInName::Yes && grid.textKind() == TextKind::Report && caretLine >= 0 &&
-        caretLine < kRowCount)
-        return spokenReportLine(grid, caretLine);
+    if (inName == ReportLineInName::Yes && grid.textKind() == TextKind::Report && caretLine >= 0)
+        return spokenReportLine(grid, std::min(caretLine, kRowCount - 1));
     return spokenTextTitle(grid);
 }
 

@@ -75,8 +75,8 @@ std::string spokenTextTitle(const AnswerGrid& grid);
 enum class ReportLineInName { No, Yes };
 
 // What a screen reader calls the text area with the caret on line `caretLine`: the title
-// (spokenTextTitle), or with ReportLineInName::Yes, on one of the report's lines, that line in
-// words (spokenReportLine).
+// (spokenTextTitle), or with ReportLineInName::Yes, in the report, that line in words
+// (spokenReportLine); past the report's last line, the last line's.
 std::string spokenTextName(const AnswerGrid& grid, int caretLine, ReportLineInName inName);
 
 namespace detail {

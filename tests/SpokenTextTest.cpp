@@ -205,13 +205,14 @@ TEST_P(TextArea, IsNamedAndDescribedByWhatItShows)
     GetParam().steps(grid);
     EXPECT_EQ(spokenTextTitle(grid), GetParam().title);
     EXPECT_EQ(spokenTextHint(grid), GetParam().hint);
-    // Named by the line at the caret only where the names say report lines, only on the
-    // report's nine lines, and only while the report is shown.
+    // Named by the line at the caret only where the names say report lines, and only while the
+    // report is shown; past its last line, by the last line.
     const bool report = GetParam().title == "Отчет от проверката";
     EXPECT_EQ(spokenTextName(grid, 2, ReportLineInName::No), GetParam().title);
     EXPECT_EQ(spokenTextName(grid, 2, ReportLineInName::Yes),
               report ? spokenReportLine(grid, 2) : GetParam().title);
-    EXPECT_EQ(spokenTextName(grid, kRowCount, ReportLineInName::Yes), GetParam().title);
+    EXPECT_EQ(spokenTextName(grid, kRowCount, ReportLineInName::Yes),
+              report ? spokenReportLine(grid, kRowCount - 1) : GetParam().title);
 }
 
 // None, as it would be heard ahead of each line's words; the legend is said apart.

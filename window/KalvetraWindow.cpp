@@ -378,8 +378,7 @@ void KalvetraWindow::onCaretMoved()
     if (line == m_caretLine)
         return;
     m_caretLine = line;
-    // Past the report's last line there is nothing to say, nor a new name a reader would speak.
-    if (m_grid.textKind() != TextKind::Report || line >= kRowCount)
+    if (m_grid.textKind() != TextKind::Report)
         return;
     const ReportLineWay way = currentReportLineWay();
     const bool byPupil = m_caretByPupil && m_text->hasFocus();
@@ -390,7 +389,8 @@ void KalvetraWindow::onCaretMoved()
     // The words and the name before Qt tells the screen reader of the caret's move, so that the
     // words are heard before the line's digits: this signal comes first, and no reader cuts a
     // sentence for the next.
-    if (byPupil && !way.renameSpoken)
+    // Past the report's last line there is nothing to say (the name stays the last line's).
+    if (byPupil && !way.renameSpoken && line < kRowCount)
         m_announcer->sayNow(toQString(spokenReportLine(m_grid, line)), Urgency::Polite, m_text,
                             Moment::BeforeChanges);
     describeText();

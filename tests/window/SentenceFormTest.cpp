@@ -606,8 +606,8 @@ void SentenceFormTest::reportLineWayOfEachReader()
 
 // Under each reader the report is named by its caret's line as the focus comes to it, and a
 // line the pupil moves to renames it once, ahead of Qt's news of the caret; a screen reader
-// moving the caret itself renames nothing where the reader speaks the rename, nor does a key
-// past the last line.
+// moving the caret itself renames nothing where the reader speaks the rename; past the last
+// line the name is the last line's.
 void SentenceFormTest::reportLineIsNamed()
 {
     QFETCH(int, reader);
@@ -652,11 +652,10 @@ void SentenceFormTest::reportLineIsNamed()
     QCoreApplication::processEvents();
     QCOMPARE(probe.textArea()->accessibleName(), lineName(way.renameSpoken ? 1 : 2));
 
-    // Past the last line: no new name, which a reader would speak.
-    const QString lastName = probe.textArea()->accessibleName();
+    // Past the last line: named by the last line, nothing beyond the grid.
     pressKey(probe.textArea(), "Ctrl+End");
     QCOMPARE(probe.textArea()->textCursor().blockNumber(), kRowCount);
-    QCOMPARE(probe.textArea()->accessibleName(), lastName);
+    QCOMPARE(probe.textArea()->accessibleName(), lineName(kRowCount - 1));
 }
 
 KALVETRA_GUI_TEST_MAIN(SentenceFormTest)
