@@ -118,7 +118,7 @@ printf '%s\n' "$qt/bin" "$folder" >"$out/dll-dirs.txt"
 # exception, winpthreads), as Debian's packages give them.
 cp COPYING "$folder/COPYING.txt"
 cp /usr/share/common-licenses/LGPL-3 "$folder/licences/LGPL-3.txt"
-cp windows/qt-patches/*.patch "$folder/licences/"
+cp "windows/qt-patches/${qt_version%.*}"/*.patch "$folder/licences/"
 qt_source=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 case $qt_source in "$qt_version"+*) ;; *) qt_source="$qt_version (Debian's revision not known here)" ;; esac
 # Qt's copyright file is under its library package's name, libqt6core6t64 from Debian 13 on.

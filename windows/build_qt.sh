@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Qt for 64-bit Windows (qtbase: Core, Gui, Widgets, Test, the windows and offscreen
 # platform plugins) with MinGW-w64, from Debian's own qt6-base source package with Debian's
-# patches applied and then the program's own (windows/qt-patches, each saying why), and prints
-# the installed prefix on its last line.
+# patches applied and then the program's own for that Qt (windows/qt-patches/<major.minor>, each
+# saying why), and prints the installed prefix on its last line.
 #
 # The build is kept in a cache folder outside the tree, keyed by the source version and the
 # options below, so that it is made once per machine and reused:
@@ -40,7 +40,17 @@ options=(
     -DFEATURE_xml=OFF
 )
 compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
-patches=("$here"/qt-patches/*.patch)
+# The program's patches are written for each Qt version Debian has (the code around them
+# differs); a Qt without them stops the build here, as the program would quietly lose what they
+# give screen readers.
+upstream=${version#*:}
+upstream=${upstream%%[+~-]*}
+patches=("$here/qt-patches/${upstream%.*}"/*.patch)
+if [ ! -f "${patches[0]}" ]; then
+    echo "build_qt.sh: no windows/qt-patches/${upstream%.*} for Qt $upstream: port the patches of" \
+         "another version there" >&2
+    exit 1
+fi
 key=$(printf '%s\n' "$compiler" "${options[@]}" | cat - "$here/mingw-w64.cmake" "${patches[@]}" |
       sha256sum | cut -c1-12)
 home=$cache/qt-windows/$version-$key
