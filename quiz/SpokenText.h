@@ -68,10 +68,9 @@ inline constexpr std::string_view kSpokenReportTitle = "Отчет от пров
 std::string spokenTextTitle(const AnswerGrid& grid);
 
 // Whether the text area, while it shows the report, is named by the report's line at the caret
-// in words. A UI Automation reader says the name first when the focus comes to the text area,
-// before the line's digits, and hears of no change of a text area's name: named so, the line's
-// words come first. Orca presents a new name of the focused element as it comes (Orca 48 with
-// the whole element again, line and all), so there the name stays the report's title.
+// in words: a screen reader says the name first when the focus comes to the text area, before
+// the line's digits, so named the line's words come first. Where it is so is the window's
+// decision, by the reader at hand.
 enum class ReportLineInName { No, Yes };
 
 // What a screen reader calls the text area with the caret on line `caretLine`: the title

@@ -4,7 +4,6 @@
 #include "quiz/SpokenText.h"
 #include "window/Announcer.h"
 #include "window/AtSpiSignals.h"
-#include "window/ChoiceAccessible.h"
 #include "window/QueuedPress.h"
 #include "window/ReaderWidgets.h"
 #include "window/TickBox.h"
@@ -388,8 +387,8 @@ void KalvetraWindow::onCaretMoved()
         return;
     // The words and the name before Qt tells the screen reader of the caret's move, so that the
     // words are heard before the line's digits: this signal comes first, and no reader cuts a
-    // sentence for the next.
-    // Past the report's last line there is nothing to say (the name stays the last line's).
+    // sentence for the next. Past the report's last line there is nothing to say (the name is
+    // the last line's).
     if (byPupil && !way.renameSpoken && line < kRowCount)
         m_announcer->sayNow(toQString(spokenReportLine(m_grid, line)), Urgency::Polite, m_text,
                             Moment::BeforeChanges);

@@ -51,8 +51,6 @@ struct SentenceWay {
     Form form;
     // Whether the words wait until the key is done, even when asked for at once.
     bool afterKey;
-
-    friend constexpr bool operator==(SentenceWay, SentenceWay) = default;
 };
 
 // The one decision of how a sentence goes out. Neither Orca cuts its speech for a sentence of
@@ -84,6 +82,12 @@ constexpr Platform kPlatform =
     Platform::Linux;
 #endif
 
+// Which tick boxes' names say their state. On Windows UI Automation's toggle state says it, and a
+// reader says it after the name: the name says only that a greyed box is wrong. Orca hears the
+// state from the name first.
+constexpr CellStateInName kCellStateInName =
+    kPlatform == Platform::Windows ? CellStateInName::OnlyGreyed : CellStateInName::Always;
+
 // How the words of the report's line at the caret reach the reader, besides the line's digits,
 // which it reads itself.
 struct ReportLineWay {
@@ -95,8 +99,6 @@ struct ReportLineWay {
     // moves to renames the text area, ahead of Qt's news of the caret, and no sentence says the
     // words. Otherwise they are a sentence, said ahead of that news.
     bool renameSpoken;
-
-    friend constexpr bool operator==(ReportLineWay, ReportLineWay) = default;
 };
 
 // The one decision of how a report line's words go out. Orca 43 says a new name of the focused

@@ -8,7 +8,6 @@
 #include "testsupport/TestContent.h"
 #include "testsupport/WindowProbe.h"
 #include "window/Announcer.h"
-#include "window/ChoiceAccessible.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
