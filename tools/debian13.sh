@@ -94,16 +94,13 @@ inside() {
     local script=$1
     shift
     ROOT=$root TREE=$tree QT_CACHE=$cache/qt-windows QT_RO=$qt_ro NET="${net[*]}" SCRIPT=$script \
+    TOOLS=$tree/tools \
     setpriv --pdeathsig KILL \
     unshare --mount --pid "${net[@]}" --fork --kill-child --propagation private bash -c '
         set -e
-        mount -t proc proc "$ROOT/proc"
-        mount -t sysfs -o ro sysfs "$ROOT/sys" 2>/dev/null || true
-        mount --rbind /dev "$ROOT/dev"
-        mount -t tmpfs -o mode=1777 tmpfs "$ROOT/dev/shm"
-        mount -t tmpfs -o mode=1777 tmpfs "$ROOT/tmp"
-        mount -t tmpfs -o mode=755 tmpfs "$ROOT/run"
-        mkdir -p "$ROOT/run/lock" "$ROOT$QT_CACHE"
+        . "$TOOLS/root_mounts.sh"
+        mount_root_basics "$ROOT"
+        mkdir -p "$ROOT$QT_CACHE"
         mount --bind "$QT_CACHE" "$ROOT$QT_CACHE"
         [ -z "$QT_RO" ] || mount -o remount,bind,ro "$ROOT$QT_CACHE"
         mkdir -p "$ROOT$TREE"

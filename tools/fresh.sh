@@ -82,13 +82,8 @@ printf '127.0.0.1 localhost\n127.0.1.1 kalvetra-fresh\n::1 localhost\n' >"$root/
 steps='
 set -e
 mount --bind "$ROOT" "$ROOT"
-mount -t proc proc "$ROOT/proc"
-mount -t sysfs -o ro sysfs "$ROOT/sys" 2>/dev/null || true
-mount --rbind /dev "$ROOT/dev"
-mount -t tmpfs -o mode=1777 tmpfs "$ROOT/dev/shm"
-mount -t tmpfs -o mode=1777 tmpfs "$ROOT/tmp"
-mount -t tmpfs -o mode=755 tmpfs "$ROOT/run"
-mkdir -p "$ROOT/run/lock"
+. "$TOOLS/root_mounts.sh"
+mount_root_basics "$ROOT"
 mount --bind "$ROOT/tmp" /tmp
 hostname kalvetra-fresh
 ip link set lo up
@@ -154,6 +149,7 @@ echo "fresh: test: passed in $(seconds "$start")"
 logs=${KALVETRA_FRESH_LOGS:-$tree/build/fresh}
 mkdir -p "$logs"
 ROOT=$root LOGS=$logs NEWCOMER=$user HOME_DIR=$home EXCLUDE="${KALVETRA_TEST_EXCLUDE:-}" \
+TOOLS=$tree/tools \
 setpriv --pdeathsig KILL \
     unshare --mount --pid --ipc --uts --net --fork --kill-child --mount-proc --propagation private \
     bash -c "$steps" &
